@@ -1,0 +1,28 @@
+// Building levels in memory: the demo level, test fixtures and benchmark levels.
+#pragma once
+
+#include <cstdint>
+
+#include "map/maptypes.h"
+
+struct MapPoint {
+  int32_t x;  // map x
+  int32_t y;  // map y
+};
+
+// An empty level (version 7) with room reserved for the given numbers of records.
+Tmap* MapNew();
+// Releases the arrays and the map itself.
+void MapFree(Tmap* map);
+// Appends a sector bounded by one closed loop of n walls (points in order);
+// walls are one-sided until MapLinkWalls. Returns the sector index.
+int MapAddSector(Tmap* map, const MapPoint* points, int n, int32_t floorz, int32_t ceilingz);
+// Joins every pair of walls that are the same segment in opposite directions
+// (sets nextwall and nextsector both ways).
+void MapLinkWalls(Tmap* map);
+// Appends a sprite record as given; returns its index.
+int MapAddSprite(Tmap* map, const Tsprite& sprite);
+// A plain sprite: tile at (x, y), repeats 64, everything else 0, sector -1.
+Tsprite MapSprite(int16_t picnum, int32_t x, int32_t y);
+// Reserves plain arrays of the given counts (zeroed); used for raw fixtures.
+void MapResize(Tmap* map, uint16_t numsectors, uint16_t numwalls, uint16_t numsprites);

@@ -1,0 +1,33 @@
+// Map file reading and writing, raw file transfers and the level's block allocator.
+#pragma once
+
+#include <cstdint>
+
+#include "map/maptypes.h"
+
+extern int Verbose;  // trace switch: file transfers, graphics memory, map name
+extern int mapfile;  // handle of the open map file
+
+// Reads the whole map file into map; ends the program (exit 3) if it can't be opened.
+int LoadMap(const char* filename, int* handle, Tmap* map);
+// Writes map in the file layout; ends the program (exit 3) if it can't be created.
+int SaveMap(const char* filename, const Tmap* map);
+
+// Reads numbytes in pieces of at most 32000 bytes; returns the last piece's count.
+int FileRead(int filehandle, void* buf, int32_t numbytes);
+// Writes numbytes in one request; beeps on a short write; returns the request's result.
+int FileWrite(int filehandle, const void* buf, int32_t numbytes);
+
+// Running totals of FileRead and FileWrite since the program started.
+int32_t BytesReadTotal();
+int32_t BytesWroteTotal();
+
+// A cleared block of at least nobytes, rounded up to 16-byte paragraphs;
+// ends the program (exit 1) when memory runs out. Never returns null.
+void* FPAllocMem(int32_t nobytes);
+// Gives a block back; 0 when released, -1 when refused.
+int FPFreeMem(void* p);
+
+// Working-memory hooks of the graphics surface.
+void* _graphgetmem(uint16_t size);
+void _graphfreemem(void* ptr, uint16_t size);

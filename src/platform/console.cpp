@@ -1,0 +1,129 @@
+// Text console: standard output, mirrored onto the graphics screen while it is open.
+#include "platform/console.h"
+
+#include <sys/resource.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/display.h"
+#include "platform/font.h"
+
+namespace {
+
+int cursor_col = 0;  // text cursor, 8x8 cells, 0-based
+int cursor_row = 0;
+constexpr int CON_COLS = VIDEO_W / 8, CON_ROWS = VIDEO_H / 8;
+constexpr uint8_t CON_COLOUR = 7;  // the console's light grey
+
+// Puts one character at the text cursor of the graphics screen, over a black cell.
+void GraphPutChar(unsigned char c) {
+  if (c == '\n') {
+    cursor_col = 0;
+    ++cursor_row;
+    return;
+  }
+  if (c == '\r') {
+    cursor_col = 0;
+    return;
+  }
+  if (cursor_col >= CON_COLS) {
+    cursor_col = 0;
+    ++cursor_row;
+  }
+  if (cursor_row < CON_ROWS) {
+    for (int r = 0; r < 8; ++r) {
+      uint8_t bits = Font8x8[c][r];
+      uint8_t* p = &VideoRam[cursor_row * 8 + r][cursor_col * 8];
+      for (int b = 0; b < 8; ++b) p[b] = (bits & (0x80 >> b)) ? CON_COLOUR : 0;
+    }
+    VideoDirty = true;
+  }
+  ++cursor_col;
+}
+
+}  // namespace
+
+int ConPrintf(const char* fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  va_list ap2;
+  va_copy(ap2, ap);
+  int n = std::vfprintf(stdout, fmt, ap);
+  va_end(ap);
+  if (VideoActive && n > 0) {
+    std::vector<char> text(static_cast<size_t>(n) + 1);
+    std::vsnprintf(text.data(), text.size(), fmt, ap2);
+    for (int i = 0; i < n; ++i) GraphPutChar(static_cast<unsigned char>(text[static_cast<size_t>(i)]));
+  }
+  va_end(ap2);
+  return n;
+}
+
+void ConClear() {
+  if (isatty(STDOUT_FILENO)) std::fputs("\x1b[2J\x1b[H", stdout);
+  cursor_col = cursor_row = 0;
+}
+
+void ConHome() {
+  if (!VideoActive && isatty(STDOUT_FILENO)) std::fputs("\x1b[H", stdout);
+  cursor_col = cursor_row = 0;
+}
+
+int32_t ConFreeMemory() {
+  // What the system still has available, bounded by this process's address-space limit.
+  long long avail = -1;
+  if (FILE* f = std::fopen("/proc/meminfo", "r")) {
+    char key[64];
+    long long kb;
+    while (std::fscanf(f, "%63s %lld kB\n", key, &kb) == 2) {
+      if (std::strcmp(key, "MemAvailable:") == 0) {
+        avail = kb * 1024;
+        break;
+      }
+    }
+    std::fclose(f);
+  }
+  if (avail < 0) avail = static_cast<long long>(sysconf(_SC_AVPHYS_PAGES)) * sysconf(_SC_PAGESIZE);
+  rlimit rl{};
+  if (getrlimit(RLIMIT_AS, &rl) == 0 && rl.rlim_cur != RLIM_INFINITY) {
+    long long used = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+      long long pages;
+      if (std::fscanf(f, "%lld", &pages) == 1) used = pages * sysconf(_SC_PAGESIZE);
+      std::fclose(f);
+    }
+    long long left = static_cast<long long>(rl.rlim_cur) - used;
+    if (left < avail) avail = left < 0 ? 0 : left;
+  }
+  // The figure is printed as a 32-bit long; larger amounts show as the largest one.
+  if (avail > INT32_MAX) avail = INT32_MAX;
+  return static_cast<int32_t>(avail);
+}
+
+void ConWaitKey() {
+  std::fflush(stdout);
+  if (!isatty(STDIN_FILENO)) return;
+  termios old{};
+  if (tcgetattr(STDIN_FILENO, &old) != 0) return;
+  termios raw = old;
+  raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+  char c;
+  ssize_t got = read(STDIN_FILENO, &c, 1);
+  (void)got;  // end of file or an error: nothing to wait for
+  tcsetattr(STDIN_FILENO, TCSANOW, &old);
+}
+
+void ConExit(int code) {
+  std::fflush(stdout);
+  std::fflush(stderr);
+  std::_Exit(code);
+}

@@ -1,0 +1,20 @@
+// The text console: formatted output (mirrored onto the graphics screen while it is open),
+// clearing, cursor placement, free memory, the final key wait, and ending the program.
+#pragma once
+
+#include <cstdint>
+
+// printf to standard output; while the graphics screen is open the text also
+// appears at the text cursor in 8x8 cells, as the DOS console did.
+int ConPrintf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+// Clears the text screen (escape codes only when standard output is a terminal).
+void ConClear();
+// Text cursor to column 1, row 1.
+void ConHome();
+// Free memory this process can still obtain, in bytes.
+int32_t ConFreeMemory();
+// Waits for one key without echo from the terminal; returns at once when
+// standard input is not a terminal or is at end of file.
+void ConWaitKey();
+// Flushes standard output and ends the program at once.
+[[noreturn]] void ConExit(int code);

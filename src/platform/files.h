@@ -1,0 +1,15 @@
+// DOS-style files: raw open, create, read, write and close by handle, with a test seam.
+#pragma once
+
+#include <cstdint>
+
+int DosOpen(const char* name);    // handle > 0, or -1
+int DosCreate(const char* name);  // handle > 0, or -1
+int DosRead(int handle, void* buf, uint32_t n);         // count or -1
+int DosWrite(int handle, const void* buf, uint32_t n);  // count or -1
+int DosClose(int handle);
+
+// Test seam: when set, called for every read request with its size and destination.
+extern void (*DosReadObserver)(int handle, const void* dest, uint32_t n);
+// Test seam: when non-negative, a write request writes at most this many bytes.
+extern int32_t DosWriteLimit;

@@ -1,0 +1,9 @@
+// The keyboard stand-in: DOS console codes (0 then a scan code for keys without a character).
+#pragma once
+
+#include <cstdint>
+
+bool KeyWaiting();   // never waits
+int KeyRead();       // next code; 0 when none is waiting
+// Shift flags as the BIOS gave them: bit 0 right Shift, bit 1 left Shift.
+uint8_t ShiftFlags();

@@ -1,0 +1,19 @@
+// Scripted input for tests and fuzzing: pointer readings and keys, linked in place of the window.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+struct ScriptStep {
+  int16_t x;                // pointer x at this reading
+  int16_t y;                // pointer y
+  int16_t buttons;          // button bits
+  uint8_t shift;            // shift flags while this reading stands
+  std::vector<int> keys;    // DOS codes queued with this reading (0, scan for extended keys)
+};
+
+// Replaces the script; every PointerRead takes the next step. When the script
+// runs out the pointer stays put and Esc (27) is queued once per read, so a loop always ends.
+void ScriptSet(const std::vector<ScriptStep>& steps);
+// Readings taken so far.
+int ScriptReads();

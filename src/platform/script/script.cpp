@@ -1,0 +1,76 @@
+// Scripted pointer and keys, and a display without a window: the input source of tests and plantool.
+#include "platform/script.h"
+
+#include <deque>
+
+#include "platform/display.h"
+#include "platform/keyboard.h"
+#include "platform/pointer.h"
+
+namespace {
+std::vector<ScriptStep> steps;
+size_t next_step = 0;
+int reads = 0;
+std::deque<int> keys;
+int16_t cur_x = 320, cur_y = 240, cur_b = 0;
+uint8_t cur_shift = 0;
+int hide_depth = 1;
+}  // namespace
+
+void ScriptSet(const std::vector<ScriptStep>& s) {
+  steps = s;
+  next_step = 0;
+  reads = 0;
+  keys.clear();
+  cur_x = 320;
+  cur_y = 240;
+  cur_b = 0;
+  cur_shift = 0;
+}
+
+int ScriptReads() { return reads; }
+
+void PointerReset() { hide_depth = 1; }
+void PointerShow() {
+  if (hide_depth > 0) --hide_depth;
+}
+void PointerHide() { ++hide_depth; }
+int PointerHideDepth() { return hide_depth; }
+
+void PointerRead(int16_t* buttons, int16_t* x, int16_t* y) {
+  ++reads;
+  if (next_step < steps.size()) {
+    const ScriptStep& s = steps[next_step++];
+    cur_x = s.x;
+    cur_y = s.y;
+    cur_b = s.buttons;
+    cur_shift = s.shift;
+    keys.insert(keys.end(), s.keys.begin(), s.keys.end());
+  } else if (keys.empty()) {
+    cur_b = 0;
+    keys.push_back(27);  // the script is over: leave
+  }
+  *buttons = cur_b;
+  *x = cur_x;
+  *y = cur_y;
+}
+
+bool KeyWaiting() { return !keys.empty(); }
+
+int KeyRead() {
+  if (keys.empty()) return 0;
+  int k = keys.front();
+  keys.pop_front();
+  return k;
+}
+
+uint8_t ShiftFlags() { return cur_shift; }
+
+int DisplayOpen(const char* title, const char** why) {
+  (void)title;
+  *why = nullptr;
+  return 0;
+}
+void DisplayClose() {}
+void DisplayPresent() { VideoDirty = false; }
+void DisplaySetTitle(const char* title) { (void)title; }

@@ -1,0 +1,36 @@
+// Graphics surface: a 640x480, 16-colour software rasterizer with the drawing operations the plan uses.
+#pragma once
+
+#include <cstdint>
+
+// Line styles, thicknesses and fills.
+constexpr int LS_SOLID = 0, LS_DOTTED = 1, LS_USER = 4;
+constexpr int LT_NORM = 1, LT_THICK = 3;
+constexpr int FILL_EMPTY = 0, FILL_SOLID = 1;
+// Result codes.
+constexpr int GR_OK = 0, GR_NOT_DETECTED = -2, GR_INVALID_MODE = -10, GR_NO_MEMORY = -5;
+// Driver and mode numbers the viewer opens.
+constexpr int GD_VGA = 9, GM_VGAHI = 2;
+
+void initgraph(int* graphdriver, int* graphmode, const char* pathtodriver);
+int graphresult();
+const char* grapherrormsg(int errorcode);
+int getmaxx();
+int getmaxy();
+void closegraph();
+void cleardevice();
+void setcolor(int color);
+int getcolor();
+void setlinestyle(int linestyle, unsigned upattern, int thickness);
+void setfillstyle(int pattern, int color);
+void line(int x1, int y1, int x2, int y2);
+void moveto(int x, int y);
+void lineto(int x, int y);
+void rectangle(int left, int top, int right, int bottom);
+void circle(int x, int y, int radius);
+void bar(int left, int top, int right, int bottom);
+void outtext(const char* text);
+void outtextxy(int x, int y, const char* text);
+
+// Opens the surface on an off-screen framebuffer only (plantool render, tests).
+void SetHeadless(bool headless);

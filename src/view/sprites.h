@@ -1,0 +1,14 @@
+// Sprite and player-start drawing: figures, arrows, the level filter and the selection box.
+#pragma once
+
+#include <cstdint>
+
+#include "map/maptypes.h"
+
+void ShowSprite(const Tsprite* sprite, int16_t clearing);
+void ShowDirArrow(int16_t x, int16_t y, int16_t ang, int16_t clearing);
+void DrawSprites(const Tsprite* sprite, uint16_t numsprites, int16_t spritelevel);
+void HideSprites(const Tsprite* sprite, uint16_t numsprites);
+void HiLiteSprite(const Tsprite* sprite);
+void UnHiLiteSprite(const Tsprite* sprite);
+void ShowPlayerStart(const Tplayerstart* start, int16_t clearing);
