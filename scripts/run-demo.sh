@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds planview and opens it on the bundled demo level.
+set -euo pipefail
+top="$(cd "$(dirname "$0")/.." && pwd)"
+"$top/scripts/deps.sh"
+cmake -S "$top" -B "$top/build" -DCMAKE_BUILD_TYPE=Release -DPLANVIEW_TESTS=OFF >/dev/null
+cmake --build "$top/build" -j "$(nproc)" --target planview plantool
+cd "$top/examples"
+exec "$top/build/planview" e1l1.map
