@@ -1,6 +1,7 @@
 // Scripted pointer and keys, and a display without a window: the input source of tests and plantool.
 #include "platform/script.h"
 
+#include <cstddef>
 #include <deque>
 
 #include "platform/display.h"
