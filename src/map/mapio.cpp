@@ -1,1 +1,170 @@
-// placeholder: being written
+// Map file reading and writing, raw transfers with totals and traces, the block allocator.
+#include "map/mapio.h"
+
+#include <cstring>
+
+#include "platform/console.h"
+#include "platform/files.h"
+#include "platform/memory.h"
+#include "platform/speaker.h"
+
+int Verbose = 0;
+int mapfile = 0;
+
+namespace {
+
+constexpr int32_t READ_PIECE = 32000;  // the largest single read request
+
+int32_t Bytesread = 0;   // sum of every FileRead request's result
+int32_t Byteswrote = 0;  // sum of every FileWrite request's result
+
+// Adds a request's result to a running total; the 32-bit total wraps explicitly.
+int32_t AddWrapped(int32_t total, int32_t amount) {
+  return static_cast<int32_t>(static_cast<uint32_t>(total) + static_cast<uint32_t>(amount));
+}
+
+// Bytes of `count` records of `size` bytes; at most 65535 * 44, so 32 bits always hold it.
+int32_t ArrayBytes(uint16_t count, uint32_t size) {
+  return static_cast<int32_t>(static_cast<uint32_t>(count) * size);
+}
+
+[[noreturn]] void CantFind(const char* filename) {
+  ConPrintf("Can't find file: %s", filename);
+  ConExit(3);
+}
+
+// Reads `n` bytes into a header field that is cleared first, so a file that ends
+// inside the header leaves zeros rather than what the record held before.
+void ReadField(int handle, void* field, int32_t n) {
+  std::memset(field, 0, static_cast<size_t>(n));
+  FileRead(handle, field, n);
+}
+
+}  // namespace
+
+int LoadMap(const char* filename, int* handle, Tmap* map) {
+  *handle = DosOpen(filename);
+  if (*handle <= 0) CantFind(filename);
+  int h = *handle;
+
+  // A file cut short reads less than its counts say; loading goes on and the
+  // unread part of every array stays as FPAllocMem cleared it, all zeros.
+  ReadField(h, &map->version, 4);
+  ReadField(h, &map->playerstart, static_cast<int32_t>(sizeof(Tplayerstart)));
+
+  ReadField(h, &map->numsectors, 2);
+  int32_t sectorbytes = ArrayBytes(map->numsectors, sizeof(Tsector));
+  map->sector = static_cast<Tsector*>(FPAllocMem(sectorbytes));
+  FileRead(h, map->sector, sectorbytes);
+
+  ReadField(h, &map->numwalls, 2);
+  int32_t wallbytes = ArrayBytes(map->numwalls, sizeof(Twall));
+  map->wall = static_cast<Twall*>(FPAllocMem(wallbytes));
+  FileRead(h, map->wall, wallbytes);
+
+  ReadField(h, &map->numsprites, 2);
+  int32_t spritebytes = ArrayBytes(map->numsprites, sizeof(Tsprite));
+  map->sprite = static_cast<Tsprite*>(FPAllocMem(spritebytes));
+  FileRead(h, map->sprite, spritebytes);
+
+  // Nothing after the sprites is read; the file stays open for the driver.
+  return 0;
+}
+
+int SaveMap(const char* filename, const Tmap* map) {
+  int h = DosCreate(filename);
+  if (h <= 0) CantFind(filename);
+  FileWrite(h, &map->version, 4);
+  FileWrite(h, &map->playerstart, static_cast<int32_t>(sizeof(Tplayerstart)));
+  FileWrite(h, &map->numsectors, 2);
+  FileWrite(h, map->sector, ArrayBytes(map->numsectors, sizeof(Tsector)));
+  FileWrite(h, &map->numwalls, 2);
+  FileWrite(h, map->wall, ArrayBytes(map->numwalls, sizeof(Twall)));
+  FileWrite(h, &map->numsprites, 2);
+  FileWrite(h, map->sprite, ArrayBytes(map->numsprites, sizeof(Tsprite)));
+  DosClose(h);
+  return 0;
+}
+
+int FileRead(int filehandle, void* buf, int32_t numbytes) {
+  // A negative size is read as 0: one request for nothing, as a size of 0 makes.
+  if (numbytes < 0) numbytes = 0;
+  int32_t before = Bytesread;
+  int got = 0;
+  auto* dest = static_cast<char*>(buf);
+  // Piece i goes to offset i * 32000. The last piece is asked for even when it is
+  // empty, so a whole multiple of 32000 ends with a request for 0 bytes: the old
+  // reader made that request, and its result is what FileRead returns.
+  int32_t pieces = numbytes / READ_PIECE;
+  for (int32_t i = 0; i <= pieces; ++i) {
+    int32_t offset = i * READ_PIECE;
+    int32_t left = numbytes - offset;
+    int32_t n = left < READ_PIECE ? left : READ_PIECE;
+    got = DosRead(filehandle, dest + offset, static_cast<uint32_t>(n));
+    Bytesread = AddWrapped(Bytesread, got);
+  }
+  if (Verbose) {
+    auto grown =
+        static_cast<int32_t>(static_cast<uint32_t>(Bytesread) - static_cast<uint32_t>(before));
+    ConPrintf("Tried to read %ld bytes, read %ld bytes in, total read is %ld\n",
+              static_cast<long>(numbytes), static_cast<long>(grown), static_cast<long>(Bytesread));
+  }
+  return got;
+}
+
+int FileWrite(int filehandle, const void* buf, int32_t numbytes) {
+  // A negative size writes nothing.
+  uint32_t n = numbytes < 0 ? 0u : static_cast<uint32_t>(numbytes);
+  int put = DosWrite(filehandle, buf, n);
+  Byteswrote = AddWrapped(Byteswrote, put);
+  if (Verbose) {
+    ConPrintf("Tried to write %d bytes, wrote %ld bytes out, total written is %ld\n",
+              static_cast<int>(numbytes), static_cast<long>(put), static_cast<long>(Byteswrote));
+  }
+  if (put < numbytes) {
+    Sound(100);
+    Delay(50);
+    NoSound();
+  }
+  return put;
+}
+
+int32_t BytesReadTotal() { return Bytesread; }
+int32_t BytesWroteTotal() { return Byteswrote; }
+
+void* FPAllocMem(int32_t nobytes) {
+  // Rounded up to whole paragraphs in 64 bits, so sizes near the 32-bit limit
+  // don't overflow. A negative size can't be met and is refused like a shortage.
+  void* p = nullptr;
+  if (nobytes >= 0) {
+    int64_t paragraphs = (static_cast<int64_t>(nobytes) + 15) / 16;
+    p = ParaAlloc(static_cast<uint32_t>(paragraphs));
+  }
+  if (!p) {
+    ConPrintf("Uh-oh...not enough mem\n");
+    ConExit(1);
+  }
+  return p;
+}
+
+int FPFreeMem(void* p) { return ParaFree(p); }
+
+void* _graphgetmem(uint16_t size) {
+  if (Verbose) {
+    ConPrintf("_graphgetmem called to allocate %d bytes.\n", static_cast<int>(size));
+    ConPrintf("press any key:");
+    ConWaitKey();
+    ConPrintf("\n");
+  }
+  return FPAllocMem(size);
+}
+
+void _graphfreemem(void* ptr, uint16_t size) {
+  if (Verbose) {
+    ConPrintf("_graphfreemem called to free %d bytes.\n", static_cast<int>(size));
+    ConPrintf("press any key:");
+    ConWaitKey();
+    ConPrintf("\n");
+  }
+  FPFreeMem(ptr);
+}
