@@ -1,0 +1,245 @@
+// plantool render: the PNG holds exactly the screen the viewer draws at start-up, with the
+// options applied, and the hover selection of one sprite when asked.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "interaction/info.h"
+#include "interaction/select.h"
+#include "map/mapbuild.h"
+#include "names/nameh.h"
+#include "platform/display.h"
+#include "stats/stats.h"
+#include "support/support.h"
+#include "surface/graph.h"
+#include "tool/demo.h"
+#include "view/display.h"
+#include "view/sprites.h"
+#include "view/view.h"
+#include "view/walls.h"
+
+namespace {
+
+const std::string kExamples = std::string(PLANVIEW_SOURCE_DIR) + "/examples";
+
+// The PNG's pixels as 0xRRGGBB, or empty when it can't be read.
+std::vector<uint32_t> ReadPng(const std::string& path) {
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
+  image.format = PNG_FORMAT_RGB;
+  if (image.width != VIDEO_W || image.height != VIDEO_H) {
+    png_image_free(&image);
+    return {};
+  }
+  std::vector<png_byte> rgb(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return {};
+  std::vector<uint32_t> px(static_cast<size_t>(VIDEO_W) * VIDEO_H);
+  for (size_t i = 0; i < px.size(); ++i)
+    px[i] = uint32_t{rgb[3 * i]} << 16 | uint32_t{rgb[3 * i + 1]} << 8 | rgb[3 * i + 2];
+  return px;
+}
+
+// Where the framebuffer and the picture differ: the first differing pixel, or "".
+std::string Differs(const std::vector<uint32_t>& png) {
+  if (png.empty()) return "no picture";
+  for (int y = 0; y < VIDEO_H; ++y)
+    for (int x = 0; x < VIDEO_W; ++x)
+      if (png[static_cast<size_t>(y) * VIDEO_W + x] != VgaPalette[VideoRam[y][x] & 15])
+        return "first difference at (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+  return "";
+}
+
+// The viewer's start-up in this process: open the screen, gather, set the driver's levels.
+void StartUp(const Tmap* m) {
+  SetHeadless(true);
+  Screen = Tscreen{};
+  Screen.Usinggraph = 1;
+  Cursprite = -1;
+  testing::internal::CaptureStdout();
+  InitStats(m);
+  InitScreen(&m->playerstart);
+  for (uint32_t i = 0; i < m->numsectors; ++i) SectorStats(&m->sector[i]);
+  for (uint32_t i = 0; i < m->numwalls; ++i) WallStats(&m->wall[i]);
+  for (uint32_t i = 0; i < m->numsprites; ++i) SpriteStats(&m->sprite[i]);
+  testing::internal::GetCapturedStdout();
+  Screen.drawmethod = WALLS;
+  Screen.spritelevel = 5;
+  Screen.walllevel = 0;
+}
+
+// The hover selection's drawing for sprite n.
+void Hover(const Tmap* m, int16_t n, const std::string& names) {
+  element = LoadNameHFrom(names.c_str());
+  Cursprite = n;
+  HiLiteSprite(&m->sprite[n]);
+  ShowSprite(&m->sprite[n], 0);
+  SpriteInfo(&m->sprite[n], n);
+  if (ValidSector(m, m->sprite[n].sectnum))
+    ShowSector(&m->sector[m->sprite[n].sectnum], m->wall, m->numwalls);
+  FreeNamedTiles(element);
+  element = nullptr;
+}
+
+struct RenderCase {
+  const char* name;
+  std::vector<std::string> options;
+  std::function<void(const Tmap*)> view;  // what the options do to the view, in-process
+};
+
+TEST(PlantoolRender, PictureIsTheScreenTheViewerDraws) {
+  const RenderCase cases[] = {
+      {"start-up view", {}, [](const Tmap* m) { DrawScreen(m); }},
+      {"zoomed in, fewer sprites, one-sided walls",
+       {"--zoom", "2", "--sprite-level", "3", "--wall-level", "1"},
+       [](const Tmap* m) {
+         ZoomIn();
+         ZoomIn();
+         Screen.spritelevel = 3;
+         Screen.walllevel = 1;
+         DrawScreen(m);
+       }},
+      {"zoomed out",
+       {"--zoom", "-3"},
+       [](const Tmap* m) {
+         ZoomOut();
+         ZoomOut();
+         ZoomOut();
+         DrawScreen(m);
+       }},
+      {"sectors method at a given centre and scale",
+       {"--method", "sectors", "--centre", "-9000,1000", "--scale", "20"},
+       [](const Tmap* m) {
+         Screen.centrex = -9000;
+         Screen.centrey = 1000;
+         SetScale(20);
+         Screen.drawmethod = SECTORS;
+         DrawScreen(m);
+       }},
+      {"scale then zoom",
+       {"--zoom", "1", "--scale", "10"},
+       [](const Tmap* m) {
+         SetScale(10);
+         ZoomIn();
+         DrawScreen(m);
+       }},
+      {"hover over the teleporter",
+       {"--select", "13", "--names", kExamples + "/names.h"},
+       [](const Tmap* m) {
+         DrawScreen(m);
+         Hover(m, 13, kExamples + "/names.h");
+       }},
+  };
+  Tmap* m = BuildDemoLevel();
+  std::string dir = ScratchDir();
+  WriteFile(dir + "/level.map", MapBytes(m));
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"render", "level.map", "-o", "out.png"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    RunResult r = RunProgram("plantool", args, dir);
+    EXPECT_EQ(r.status, 0) << c.name << ": " << r.err;
+    EXPECT_EQ(r.out, "") << c.name;
+    EXPECT_EQ(r.err, "") << c.name;
+    StartUp(m);
+    c.view(m);
+    EXPECT_EQ(Differs(ReadPng(dir + "/out.png")), "") << c.name;
+    closegraph();
+  }
+  MapFree(m);
+}
+
+TEST(PlantoolRender, LevelsOffLeaveOnlyTheFrameTheStartAndTheCentreMark) {
+  Tmap* m = BuildDemoLevel();
+  std::string dir = ScratchDir();
+  WriteFile(dir + "/level.map", MapBytes(m));
+  MapFree(m);
+  RunResult r = RunProgram(
+      "plantool",
+      {"render", "level.map", "-o", "bare.png", "--wall-level", "2", "--sprite-level", "0"}, dir);
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::vector<uint32_t> px = ReadPng(dir + "/bare.png");
+  ASSERT_FALSE(px.empty());
+  auto at = [&](int x, int y) { return px[static_cast<size_t>(y) * VIDEO_W + x]; };
+  // The frame in light grey, the centre mark in light blue right of the centre.
+  EXPECT_EQ(at(5, 5), VgaPalette[7]);
+  EXPECT_EQ(at(634, 379), VgaPalette[7]);
+  EXPECT_EQ(at(324, 192), VgaPalette[9]);
+  // Nothing but the frame, the star (magenta and its white direction) and the mark.
+  for (uint32_t p : px)
+    EXPECT_TRUE(p == VgaPalette[0] || p == VgaPalette[7] || p == VgaPalette[5] ||
+                p == VgaPalette[9] || p == VgaPalette[15])
+        << std::hex << p;
+}
+
+TEST(PlantoolRender, SelectionShowsTheBoxTheInformationLineAndTheSectorOutline) {
+  Tmap* m = BuildDemoLevel();
+  m->sprite[1].sectnum = -1;  // the second co-op start: no sector to outline
+  std::string dir = ScratchDir();
+  WriteFile(dir + "/level.map", MapBytes(m));
+  const struct {
+    const char* n;
+    bool outline;
+  } cases[] = {{"0", true}, {"1", false}};
+  for (const auto& c : cases) {
+    // No names file in the directory: the names are empty, which render allows.
+    RunResult r =
+        RunProgram("plantool", {"render", "level.map", "-o", "sel.png", "--select", c.n}, dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    StartUp(m);
+    DrawScreen(m);
+    const int n = std::stoi(c.n);
+    // The strip under the plan is empty before the selection.
+    EXPECT_EQ(CountLit(5, 389, 634, 479), 0);
+    int sector_before = CountColour(10, 6, 6, 633, 378);
+    std::string names = dir + "/none.h";
+    WriteFile(names, "// no names\n");
+    Hover(m, static_cast<int16_t>(n), names);
+    EXPECT_EQ(Differs(ReadPng(dir + "/sel.png")), "") << c.n;
+    EXPECT_GT(CountColour(11, 5, 389, 634, 479), 0) << c.n;  // the information line
+    EXPECT_GT(CountColour(12), 0) << c.n;                    // the box
+    EXPECT_EQ(CountColour(10, 6, 6, 633, 378) > sector_before, c.outline) << c.n;
+    closegraph();
+  }
+  MapFree(m);
+}
+
+TEST(PlantoolRender, OutOfRangeMessagesStayOffStandardOutputButShowOnTheScreen) {
+  const struct {
+    int32_t floorz;
+    bool message;
+  } cases[] = {{0, false}, {600000, true}};
+  for (const auto& c : cases) {
+    Tmap* m = BuildDemoLevel();
+    m->sector[2].floorz = c.floorz;
+    std::string dir = ScratchDir();
+    WriteFile(dir + "/level.map", MapBytes(m));
+    RunResult r = RunProgram("plantool", {"render", "level.map", "-o", "o.png"}, dir);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "");
+    StartUp(m);
+    DrawScreen(m);
+    EXPECT_EQ(Differs(ReadPng(dir + "/o.png")), "");
+    // The text cell row above the frame holds the message, as on the viewer's screen.
+    EXPECT_EQ(CountLit(0, 0, 143, 4) > 0, c.message);
+    closegraph();
+    MapFree(m);
+  }
+}
+
+TEST(PlantoolRender, UnwritablePictureIsAFileError) {
+  Tmap* m = BuildDemoLevel();
+  std::string dir = ScratchDir();
+  WriteFile(dir + "/level.map", MapBytes(m));
+  MapFree(m);
+  RunResult r = RunProgram("plantool", {"render", "level.map", "-o", "no/such/dir/x.png"}, dir);
+  EXPECT_EQ(r.status, 3);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err.rfind("plantool: can't write no/such/dir/x.png: ", 0), 0u) << r.err;
+}
+
+}  // namespace
