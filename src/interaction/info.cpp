@@ -1,0 +1,107 @@
+// The sprite information line under the plan: two lines describing one sprite, and the names of the effect types.
+#include "interaction/info.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "names/nameh.h"
+#include "surface/graph.h"
+#include "view/view.h"
+
+namespace {
+
+// Effect names by type. The spellings are the ones the viewer always showed
+// ("Roate reactor" among them); users matching the screen text rely on them.
+constexpr const char* SENAMES[37] = {
+    "Rotating Sector",   "Pivot point",       "Earthquake",        "Lights flicker/shot out",
+    "Lights flicker",    "SE type 5",         "Subway",            "Teleporter",
+    "Lights/door up",    "Lights/door down",  "Door auto-shut",    "Swing door",
+    "Light switch",      "Explosive",         "Subway carriage",   "Sliding door",
+    "Roate reactor",     "Elevator teleport", "SE type 18",        "Ceiling Down/shot",
+    "Bridge",            "Drop floor",        "Prong door",        "SE type 23",
+    "Conveyor belt",     "Engine",            "SE type 26",        "Demo camera",
+    "SE type 28",        "Float (water)",     "2-way train",       "Floor rises",
+    "Ceiling falls",     "Jibs/Quake",        "SE type 34",        "SE type 35",
+    "Shrink ray",
+};
+
+constexpr int16_t TILE_EFFECT = 1;       // effect marker
+constexpr int16_t TILE_RESPAWN = 9;      // respawn marker
+constexpr int16_t TILE_STARTPOINT = 1405;
+
+const char* TileName(int16_t tile) {
+  const char* name = nullptr;
+  FindTileName(element, tile, &name);
+  return name ? name : "";
+}
+
+// The pieces of the two lines, in the order they are written.
+struct InfoPieces {
+  std::vector<std::string> line1;
+  std::vector<std::string> line2;
+};
+
+InfoPieces BuildPieces(const Tsprite* sprite, int16_t spritenum) {
+  InfoPieces p;
+  // The number and tile part was always assembled in a 50-character buffer; at most
+  // 41 characters are ever needed, so it always fits.
+  char head[50] = {};
+  std::snprintf(head, sizeof head, "Sprite number %d   Tile number %d", int{spritenum},
+                int{sprite->picnum});
+  p.line1.emplace_back(head);
+  p.line1.push_back("  Hitag: " + std::to_string(unsigned{sprite->hitag}));
+  p.line1.push_back("  Lotag: " + std::to_string(unsigned{sprite->lotag}));
+  p.line1.push_back(std::string("   Name: ") + TileName(sprite->picnum));
+
+  switch (sprite->picnum) {
+    case TILE_EFFECT:
+      p.line2.push_back(std::string("SE type: ") + GetSEName(sprite->lotag));
+      break;
+    case TILE_RESPAWN:
+      // The hitag names the respawned tile; taken as the 16-bit tile number it stands for.
+      p.line2.push_back(std::string("Respawns a: ") +
+                        TileName(static_cast<int16_t>(sprite->hitag)));
+      break;
+    case TILE_STARTPOINT:
+      // "Varkmatch" is how the viewer always spelled it.
+      p.line2.emplace_back(sprite->lotag == 1 ? "Co-op start point" : "Varkmatch start point");
+      break;
+    default:
+      break;
+  }
+  // The sector number is widened with its sign and printed unsigned, so -1 shows as
+  // 4294967295: the old line printed it that way and people recognise "no sector" by it.
+  const uint32_t sector = static_cast<uint32_t>(static_cast<int32_t>(sprite->sectnum));
+  p.line2.push_back("Sector number: " + std::to_string(sector));
+  return p;
+}
+
+std::string Join(const std::vector<std::string>& pieces) {
+  std::string s;
+  for (const auto& piece : pieces) s += piece;
+  return s;
+}
+
+}  // namespace
+
+const char* GetSEName(uint16_t setype) {
+  return setype < 37 ? SENAMES[setype] : "[Unknown]";
+}
+
+void SpriteInfo(const Tsprite* sprite, int16_t spritenum) {
+  const InfoPieces p = BuildPieces(sprite, spritenum);
+  setfillstyle(FILL_EMPTY, 0);
+  bar(Screen.mapleft, Screen.mapbottom + 10, Screen.mapright, Screen.maxy);
+  moveto(Screen.mapleft, Screen.mapbottom + 10);
+  setcolor(11);
+  for (const auto& piece : p.line1) outtext(piece.c_str());
+  moveto(Screen.mapleft, Screen.mapbottom + 20);
+  for (const auto& piece : p.line2) outtext(piece.c_str());
+}
+
+void SpriteInfoText(const Tsprite* sprite, int16_t spritenum, std::string* line1,
+                    std::string* line2) {
+  const InfoPieces p = BuildPieces(sprite, spritenum);
+  *line1 = Join(p.line1);
+  *line2 = Join(p.line2);
+}

@@ -1,0 +1,191 @@
+// The main loop: one input code per pass, the command bound to it, the pen, and the redraw.
+#include "interaction/mainloop.h"
+
+#include "interaction/info.h"
+#include "interaction/mouseu.h"
+#include "interaction/select.h"
+#include "map/insert.h"
+#include "platform/console.h"
+#include "platform/keyboard.h"
+#include "surface/graph.h"
+#include "view/display.h"
+#include "view/view.h"
+#include "view/walls.h"
+
+namespace {
+
+// Key codes of the command table.
+constexpr int16_t KEY_ESC = 27, KEY_PEN = '*', KEY_PLUS = '+', KEY_EQUALS = '=', KEY_MINUS = '-',
+                  KEY_SLASH = '/', KEY_QUERY = '?', KEY_INSERT = '8', KEY_RESETMOUSE = 'M',
+                  KEY_SELECTSPRITES = 'S', KEY_DRAG = 'd', KEY_INFO = 'i', KEY_CLEARMETHOD = 'm',
+                  KEY_SPRITELEVEL = 's', KEY_WALLLEVEL = 'w';
+constexpr int16_t KEY_UP = 256 + 72, KEY_LEFT = 256 + 75, KEY_RIGHT = 256 + 77,
+                  KEY_DOWN = 256 + 80;
+
+// Ten screen pixels' worth of map units: scale * 1000 / 100 in 32-bit arithmetic. The
+// product wraps as a 32-bit one would (it cannot, below the largest zoom-out scale).
+int32_t PanStep(int32_t scale) {
+  const auto product = static_cast<int32_t>(static_cast<uint32_t>(scale) * 1000u);
+  return product / 100;
+}
+
+// centre + step with the 32-bit wrap made explicit: panning past the edge of the map
+// range comes back at the other side instead of overflowing.
+int32_t Pan(int32_t centre, int32_t step) {
+  return static_cast<int32_t>(static_cast<uint32_t>(centre) + static_cast<uint32_t>(step));
+}
+
+int16_t Toggle(int16_t value) { return static_cast<int16_t>(1 - value); }
+
+// The information line for the selected sprite, when there is one. The guard on the
+// array keeps a stale selection (the map changed under it) from reading past the end.
+void InfoForSelection(const Tmap* map) {
+  if (Cursprite >= 0 && ValidSprite(map, Cursprite)) {
+    SpriteInfo(&map->sprite[Cursprite], Cursprite);
+  }
+}
+
+}  // namespace
+
+void MainLoop(Tmap* map) {
+  int16_t done = 0;
+  DrawScreen(map);  // the pointer stays shown for this first drawing, as it always was
+
+  while (done == 0) {
+    int16_t redraw = 0;
+    const int16_t k = GetInput();
+
+    // With the clear method on, the plan is erased before the command changes the view:
+    // the erase draws with the view of the last drawing.
+    bool hidden = false;
+    if (Screen.clearmethod != 0) {
+      HideMouse();
+      hidden = true;
+      ClearScreen(map);
+    }
+
+    switch (k) {
+      case KEY_ESC:
+        done = 1;  // the rest of the pass still runs
+        break;
+      case KEY_PEN:
+        moveto(Mousex, Mousey);
+        setlinestyle(LS_SOLID, 0, LT_THICK);
+        setcolor(14);
+        break;
+      case KEY_PLUS:
+      case KEY_EQUALS:
+        ZoomIn();
+        redraw = 1;
+        break;
+      case KEY_MINUS:
+        ZoomOut();
+        redraw = 1;
+        break;
+      case KEY_SLASH:
+      case KEY_QUERY:
+        SelectSprite(map);  // selects whatever the setting of the hover selection
+        InfoForSelection(map);
+        break;
+      case KEY_INSERT:
+        CreateSprite(map, 1, 181, 14, Screen.centrex, Screen.centrey);
+        redraw = 1;
+        break;
+      case KEY_RESETMOUSE:
+        InitMouse();  // the pointer comes back with the ShowMouse at the end of the pass
+        break;
+      case KEY_SELECTSPRITES:
+        Screen.selectsprites = Toggle(Screen.selectsprites);
+        break;
+      case KEY_DRAG:
+        Dragmap = Toggle(Dragmap);
+        break;
+      case KEY_INFO:
+        InfoForSelection(map);
+        break;
+      case KEY_CLEARMETHOD:
+        Screen.clearmethod = Screen.clearmethod == 0 ? 1 : 0;
+        setcolor(7);
+        if (Screen.clearmethod != 0) {
+          outtextxy(1, 1, "Clear method on!");
+          ClearScreen(map);
+        }
+        redraw = 1;
+        break;
+      case KEY_SPRITELEVEL:
+        Screen.spritelevel = static_cast<int16_t>((Screen.spritelevel + 1) % 6);
+        ConHome();
+        ConPrintf("Sprite level %d", Screen.spritelevel);
+        redraw = 1;
+        break;
+      case KEY_WALLLEVEL:
+        Screen.walllevel = static_cast<int16_t>((Screen.walllevel + 1) % 3);
+        ConHome();
+        ConPrintf("Wall level %d", Screen.walllevel);
+        redraw = 1;
+        break;
+      case KEY_UP:
+        Screen.centrey = Pan(Screen.centrey, -PanStep(Screen.scaley));
+        redraw = 1;
+        break;
+      case KEY_LEFT:
+        Screen.centrex = Pan(Screen.centrex, -PanStep(Screen.scalex));
+        redraw = 1;
+        break;
+      case KEY_RIGHT:
+        Screen.centrex = Pan(Screen.centrex, PanStep(Screen.scalex));
+        redraw = 1;
+        break;
+      case KEY_DOWN:
+        Screen.centrey = Pan(Screen.centrey, PanStep(Screen.scaley));
+        redraw = 1;
+        break;
+      case MOUSELEFT:
+        // Also the idle code: with the hover selection on, the selection follows the pointer.
+        if (Screen.selectsprites != 0 && SelectSprite(map) == 1) {
+          const Tsprite* s = &map->sprite[Cursprite];
+          SpriteInfo(s, Cursprite);
+          // A sprite outside every sector still gets its box and its line, but no outline.
+          if (ValidSector(map, s->sectnum)) {
+            ShowSector(&map->sector[s->sectnum], map->wall, map->numwalls);
+          }
+        }
+        break;
+      case MOUSERIGHT:
+        CentreMap();
+        if (Dragmap == 0) {
+          // Either Shift key zooms out instead.
+          if ((ShiftFlags() & 0x03) != 0) {
+            ZoomOut();
+          } else {
+            ZoomIn();
+          }
+        }
+        redraw = 1;
+        break;
+      case MOUSEBOTH:
+        CentreMap();
+        redraw = 1;
+        break;
+      default:
+        break;  // unbound codes ('|' among them) do nothing here
+    }
+
+    // The pen: the left button alone draws from the current position to the pointer.
+    if (Mouseb == 1) {
+      HideMouse();
+      lineto(Mousex, Mousey);
+      ShowMouse();
+    }
+
+    if (redraw != 0 || Screen.clearmethod != 0) {
+      // Hidden once per pass. The old loop tested the clear method after the command, so
+      // the pass that switched it on redrew with the pointer showing and the pass that
+      // switched it off hid it twice and left it hidden into the next pass.
+      if (!hidden) HideMouse();
+      ClearScreen(map);
+      DrawScreen(map);
+    }
+    ShowMouse();
+  }
+}

@@ -1,0 +1,59 @@
+// Sprite selection: the hit test under the pointer and moving the highlight from one sprite to the next.
+#include "interaction/select.h"
+
+#include "interaction/mouseu.h"
+#include "view/sprites.h"
+#include "view/view.h"
+#include "view/walls.h"
+
+int16_t Cursprite = -1;
+
+namespace {
+// Half the side of the hit square, in map units, whatever the zoom.
+constexpr int64_t RANGE = 100;
+// The largest index a 16-bit selection can hold.
+constexpr int32_t MAXSELECT = 32767;
+}  // namespace
+
+int32_t GetSpriteNum(int32_t mapx, int32_t mapy, const Tmap* map) {
+  // The differences are taken in 64 bits, so they are the true distances: a point near
+  // one end of the 32-bit range never hits a sprite near the other end, as a wrapped
+  // 32-bit difference would have made it. Adding RANGE and comparing unsigned folds the
+  // two comparisons of |d| <= RANGE into one.
+  const Tsprite* s = map->sprite;
+  const int32_t n = map->numsprites;
+  for (int32_t i = 0; i < n; ++i) {
+    const uint64_t dx = static_cast<uint64_t>(static_cast<int64_t>(s[i].x) - mapx + RANGE);
+    const uint64_t dy = static_cast<uint64_t>(static_cast<int64_t>(s[i].y) - mapy + RANGE);
+    if (dx <= 2 * RANGE && dy <= 2 * RANGE) return i;  // the lowest index wins
+  }
+  return -1;
+}
+
+int16_t SelectSprite(const Tmap* map) {
+  const int16_t old = Cursprite;
+  const int32_t hit = GetSpriteNum(ScreenXMapX(Mousex), ScreenYMapY(Mousey), map);
+  // A selection is 16 bits wide. A hit above 32767 would turn negative when narrowed, so
+  // it counts as no hit: such a sprite cannot be selected, and the selection is dropped.
+  Cursprite = (hit >= 0 && hit <= MAXSELECT) ? static_cast<int16_t>(hit) : int16_t{-1};
+
+  if (Cursprite != old) {
+    HideMouse();
+    if (old >= 0 && ValidSprite(map, old)) {
+      const Tsprite* was = &map->sprite[old];
+      UnHiLiteSprite(was);
+      ShowSprite(was, 0);
+      // Only a real sector is redrawn; a sprite outside every sector had no outline.
+      if (ValidSector(map, was->sectnum)) {
+        HideSector(&map->sector[was->sectnum], map->wall, map->numwalls);
+      }
+    }
+    if (Cursprite >= 0) {
+      const Tsprite* now = &map->sprite[Cursprite];
+      HiLiteSprite(now);
+      ShowSprite(now, 0);
+    }
+    ShowMouse();
+  }
+  return (Cursprite != old && Cursprite >= 0) ? 1 : 0;
+}
