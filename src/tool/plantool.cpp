@@ -35,7 +35,7 @@
 namespace {
 
 // The project's version; kept equal to the build's project version by hand.
-constexpr const char* PLANTOOL_VERSION = "0.1.0";
+constexpr const char* PLANTOOL_VERSION = PLANVIEW_VERSION;  // from the build
 
 constexpr const char* USAGE =
     "usage: plantool stats [--json] MAP\n"
