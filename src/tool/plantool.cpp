@@ -34,8 +34,8 @@
 
 namespace {
 
-// The project's version; kept equal to the build's project version by hand.
-constexpr const char* PLANTOOL_VERSION = PLANVIEW_VERSION;  // from the build
+// The project's version, given by the build.
+constexpr const char* PLANTOOL_VERSION = PLANVIEW_VERSION;
 
 constexpr const char* USAGE =
     "usage: plantool stats [--json] MAP\n"
