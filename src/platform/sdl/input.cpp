@@ -1,0 +1,183 @@
+// The pointer and keyboard of the window, read the way the DOS mouse driver and console gave them.
+#include <SDL.h>
+
+#include <climits>
+#include <deque>
+#include <vector>
+
+#include "platform/display.h"
+#include "platform/keyboard.h"
+#include "platform/keymap.h"
+#include "platform/pointer.h"
+#include "platform/sdl/window.h"
+
+// The key table is written in USB HID usages, which is how the window system numbers keys.
+static_assert(SDL_SCANCODE_UP == hid::UP && SDL_SCANCODE_F1 == hid::F1 && SDL_SCANCODE_KP_1 == hid::KP_1 &&
+              SDL_SCANCODE_ESCAPE == hid::ESCAPE && SDL_SCANCODE_KP_PERIOD == hid::KP_PERIOD &&
+              SDL_SCANCODE_INSERT == hid::INSERT && SDL_SCANCODE_F12 == hid::F12);
+
+namespace {
+
+struct PointerState {
+  int16_t x = 320, y = 240;  // last position, screen pixels; the centre until the pointer is seen
+  int16_t buttons = 0;
+  int hide_depth = 1;        // the driver starts with its pointer hidden
+};
+
+PointerState ptr;
+std::deque<int> keys;   // DOS codes typed and not yet read, oldest first
+uint8_t shift_flags = 0;
+
+uint8_t FlagsFor(Uint16 mod) {
+  uint8_t f = 0;
+  if (mod & KMOD_RSHIFT) f |= 0x01;
+  if (mod & KMOD_LSHIFT) f |= 0x02;
+  if (mod & KMOD_CTRL) f |= 0x04;
+  if (mod & KMOD_ALT) f |= 0x08;
+  if (mod & KMOD_NUM) f |= 0x20;
+  if (mod & KMOD_CAPS) f |= 0x40;
+  return f;
+}
+
+unsigned KeyMods(Uint16 mod) {
+  unsigned m = 0;
+  if (mod & KMOD_SHIFT) m |= KEYMOD_SHIFT;
+  if (mod & KMOD_CTRL) m |= KEYMOD_CTRL;
+  if (mod & KMOD_ALT) m |= KEYMOD_ALT;
+  if (mod & KMOD_NUM) m |= KEYMOD_NUMLOCK;
+  return m;
+}
+
+int16_t ButtonBit(Uint8 button) {
+  switch (button) {
+    case SDL_BUTTON_LEFT: return 1;
+    case SDL_BUTTON_RIGHT: return 2;
+    case SDL_BUTTON_MIDDLE: return 4;
+    default: return 0;
+  }
+}
+
+// Takes one event into the state; returns the button bits it changed.
+int16_t TakeEvent(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_MOUSEMOTION:
+      DisplayPointToScreen(e.motion.x, e.motion.y, &ptr.x, &ptr.y);
+      return 0;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      DisplayPointToScreen(e.button.x, e.button.y, &ptr.x, &ptr.y);
+      int16_t bit = ButtonBit(e.button.button);
+      int16_t now = e.type == SDL_MOUSEBUTTONDOWN ? static_cast<int16_t>(ptr.buttons | bit)
+                                                  : static_cast<int16_t>(ptr.buttons & ~bit);
+      int16_t changed = static_cast<int16_t>(now ^ ptr.buttons);
+      ptr.buttons = now;
+      return changed;
+    }
+    case SDL_KEYDOWN: {
+      shift_flags = FlagsFor(e.key.keysym.mod);
+      int codes[2];
+      SDL_Keycode sym = e.key.keysym.sym;
+      int layout_char = sym > 0 && sym < 128 ? static_cast<int>(sym) : 0;
+      int n = DosKeyCodes(e.key.keysym.scancode, layout_char, KeyMods(e.key.keysym.mod), codes);
+      for (int i = 0; i < n; ++i) keys.push_back(codes[i]);
+      return 0;
+    }
+    case SDL_KEYUP:
+      shift_flags = FlagsFor(e.key.keysym.mod);
+      return 0;
+    case SDL_TEXTINPUT: {
+      std::vector<int> codes;
+      DosTextCodes(e.text.text, &codes);
+      keys.insert(keys.end(), codes.begin(), codes.end());
+      return 0;
+    }
+    case SDL_QUIT:
+      // Closing the window leaves the viewer as Esc does, so the report is still printed.
+      keys.push_back(27);
+      return 0;
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED: DisplayNeedsRepaint(); break;
+        default: break;
+      }
+      return 0;
+    default: return 0;
+  }
+}
+
+// Takes the queued events into the state, up to one that would change a button already changed
+// by this reading: a click whose press and release arrive together still gives two readings, as
+// the polled driver saw them, while buttons let go together stay together. True when any event
+// was waiting.
+bool TakeQueued(int16_t* changed) {
+  SDL_PumpEvents();
+  SDL_Event e;
+  bool waiting = false;
+  while (SDL_PeepEvents(&e, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+    waiting = true;
+    if ((e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) && (ButtonBit(e.button.button) & *changed))
+      break;
+    if (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) != 1) break;
+    *changed = static_cast<int16_t>(*changed | TakeEvent(e));
+  }
+  return waiting;
+}
+
+// The system cursor follows the hide depth as it stands when a pass is shown, so the hides
+// around each pass's drawing do not make it flicker.
+void SyncCursor() {
+  const int want = ptr.hide_depth == 0 ? SDL_ENABLE : SDL_DISABLE;
+  if (SDL_ShowCursor(SDL_QUERY) != want) SDL_ShowCursor(want);
+}
+
+}  // namespace
+
+void PointerReset() {
+  // The buttons and the position are the hardware's and stay as they are.
+  ptr.hide_depth = 1;
+  if (DisplayIsOpen()) SyncCursor();
+}
+
+void PointerShow() {
+  if (ptr.hide_depth > 0) --ptr.hide_depth;
+}
+
+void PointerHide() {
+  if (ptr.hide_depth < INT_MAX) ++ptr.hide_depth;
+}
+
+int PointerHideDepth() { return ptr.hide_depth; }
+
+void PointerRead(int16_t* buttons, int16_t* x, int16_t* y) {
+  if (DisplayIsOpen()) {
+    DisplayPresent();
+    SyncCursor();
+    int16_t changed = 0;
+    // Nothing happened and nothing waits to be read: sleep until an event or one frame has
+    // passed, so an idle viewer costs next to nothing and the loop itself never blocks.
+    SDL_Event e;
+    if (!TakeQueued(&changed) && keys.empty() && SDL_WaitEventTimeout(&e, DisplayFrameMs())) {
+      changed = TakeEvent(e);
+      TakeQueued(&changed);
+    }
+  }
+  *buttons = ptr.buttons;
+  *x = ptr.x;
+  *y = ptr.y;
+}
+
+bool KeyWaiting() { return !keys.empty(); }
+
+int KeyRead() {
+  if (keys.empty()) return 0;
+  int k = keys.front();
+  keys.pop_front();
+  return k;
+}
+
+uint8_t ShiftFlags() { return shift_flags; }
