@@ -55,8 +55,10 @@ struct Tcolors {
 extern Tscreen Screen;  // the view state of the run
 extern Tcolors Colors;  // the colour table, fixed after start-up
 
-// Largest scale zoom-out reaches: keeps every product of the mappings in 32 bits.
-constexpr int32_t MAXSCALE = 1000000;
+// Largest scale zoom-out reaches. Any 16-bit pixel offset times this scale, the pan
+// step (scale * 1000 / 100) and the zoom products (scale * 6) all stay inside 32 bits;
+// at this scale the plan spans some 20 million map units.
+constexpr int32_t MAXSCALE = 32767;
 
 void InitScreen(const Tplayerstart* pstart);
 int16_t LoadGraph();
@@ -71,3 +73,53 @@ void ZoomOut();
 void CentreMap();
 // Sets both scales and the sprite sizes that follow them (plantool --scale).
 void SetScale(int32_t scale);
+
+// Visibility without a division. A span holds the offsets from the view centre, in map
+// units, whose pixel on one axis lies strictly between two bounds; each caller keeps one
+// per axis and bound pair. SpanRefreshX/Y work it out again when the scale, the bounds or
+// the plan edges changed since (a loop refreshes once, then tests every record);
+// SpanHasX(span, x) is then lo < MapXScreenX(x) < hi. MapXWithin does both.
+struct Tspan {
+  bool set;              // worked out at least once
+  bool exact;            // scale below 2: map the point and compare instead
+  int16_t edge1, edge2;  // plan edges of the axis it was worked out for
+  int32_t scale, lo, hi;
+  int32_t dmin, dmax;    // offsets that map strictly inside (dmin > dmax: none)
+};
+void SpanSetX(Tspan* span, int32_t lo, int32_t hi);
+void SpanSetY(Tspan* span, int32_t lo, int32_t hi);
+
+inline void SpanRefreshX(Tspan* span, int32_t lo, int32_t hi) {
+  if (!span->set || span->scale != Screen.scalex || span->lo != lo || span->hi != hi ||
+      span->edge1 != Screen.mapleft || span->edge2 != Screen.mapright)
+    SpanSetX(span, lo, hi);
+}
+inline void SpanRefreshY(Tspan* span, int32_t lo, int32_t hi) {
+  if (!span->set || span->scale != Screen.scaley || span->lo != lo || span->hi != hi ||
+      span->edge1 != Screen.maptop || span->edge2 != Screen.mapbottom)
+    SpanSetY(span, lo, hi);
+}
+inline bool SpanHasX(const Tspan* span, int32_t mapx) {
+  if (span->exact) {
+    const int32_t p = MapXScreenX(mapx);
+    return span->lo < p && p < span->hi;
+  }
+  const int32_t d = static_cast<int32_t>(static_cast<uint32_t>(mapx) - static_cast<uint32_t>(Screen.centrex));
+  return span->dmin <= d && d <= span->dmax;
+}
+inline bool SpanHasY(const Tspan* span, int32_t mapy) {
+  if (span->exact) {
+    const int32_t p = MapYScreenY(mapy);
+    return span->lo < p && p < span->hi;
+  }
+  const int32_t d = static_cast<int32_t>(static_cast<uint32_t>(mapy) - static_cast<uint32_t>(Screen.centrey));
+  return span->dmin <= d && d <= span->dmax;
+}
+inline bool MapXWithin(Tspan* span, int32_t mapx, int32_t lo, int32_t hi) {
+  SpanRefreshX(span, lo, hi);
+  return SpanHasX(span, mapx);
+}
+inline bool MapYWithin(Tspan* span, int32_t mapy, int32_t lo, int32_t hi) {
+  SpanRefreshY(span, lo, hi);
+  return SpanHasY(span, mapy);
+}

@@ -1,0 +1,210 @@
+// Sprite and player-start drawing: figures, teleporter circles, arrows, level filter, box.
+#include "view/sprites.h"
+
+#include <cmath>
+
+#include "surface/graph.h"
+#include "view/view.h"
+
+namespace {
+
+// Pixel sums in 16 bits, as the old program's int coordinates wrapped.
+inline int16_t Add16(int32_t a, int32_t b) {
+  return static_cast<int16_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+inline int16_t Sub16(int32_t a, int32_t b) {
+  return static_cast<int16_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
+inline int16_t Low16(int32_t v) { return static_cast<int16_t>(v); }
+
+// A floating-point pixel coordinate or size truncated toward zero. The sizes and points
+// are worked out in long double, the extended precision the old program's coprocessor
+// used: a base-line end that lies a hair below a whole pixel lands on the pixel before,
+// as it did there. A value beyond the 16-bit pixel range (only reachable with a view
+// state no zoom step produces; the coprocessor stored its "indefinite" -32768 for it)
+// stops at the edge of the range instead.
+inline int16_t TruncPixel(long double v) {
+  if (!(v > -32768.0L)) return v != v ? 0 : -32768;  // NaN reads as 0
+  if (v >= 32767.0L) return 32767;
+  return static_cast<int16_t>(v);
+}
+
+// The visibility test of a sprite: its centre strictly inside the plan area with a
+// margin of 5 pixels (margins in 16 bits), tested on the map-unit offsets so that a
+// sprite out of view costs no division; a sprite in view then maps its centre. Every
+// entry point refreshes the spans once for the current view.
+Tspan spanx, spany;
+
+inline void RefreshSpans() {
+  SpanRefreshX(&spanx, Add16(Screen.mapleft, 5), Sub16(Screen.mapright, 5));
+  SpanRefreshY(&spany, Add16(Screen.maptop, 5), Sub16(Screen.mapbottom, 5));
+}
+
+inline bool SpriteVisible(const Tsprite* s, int32_t* x1, int32_t* y1) {
+  if (!SpanHasX(&spanx, s->x) || !SpanHasY(&spany, s->y)) return false;
+  *x1 = MapXScreenX(s->x);
+  *y1 = MapYScreenY(s->y);
+  return true;
+}
+
+inline bool IsItemOrEnemy(int16_t pic) {
+  return (pic >= 21 && pic <= 61) || (pic >= 1680 && pic <= 2809) || pic == 100;
+}
+
+// Lowest sprite level at which a sprite is drawn: the highest level of every class it is in.
+int16_t SpriteLevelOf(const Tsprite& s) {
+  int16_t need = 1;
+  if (IsItemOrEnemy(s.picnum)) need = 2;
+  if (OrientationBits(s.cstat) != 0) need = 3;
+  if (s.pal == 1 || s.picnum == 1267) need = 4;
+  // Below 10 here, while the colour rule takes 10 and below: tile 10 shows from level 1
+  // in the effect colour, as it always did.
+  if (s.picnum < 10 || s.picnum == 1247) need = 5;
+  return need;
+}
+
+// The selection box in the given colour.
+void SpriteBox(const Tsprite* sprite, int colour) {
+  setlinestyle(LS_SOLID, 0, LT_THICK);
+  long double wl = static_cast<long double>(Screen.spritewidth) * 1.5L * sprite->xrepeat / 100;
+  long double hl = static_cast<long double>(Screen.spriteheight) * 1.5L * sprite->yrepeat / 100;
+  int16_t w = TruncPixel(wl), h = TruncPixel(hl);
+  int16_t sx = Low16(MapXScreenX(sprite->x)), sy = Low16(MapYScreenY(sprite->y));
+  // No visibility test: the box of a selected sprite is drawn wherever it lies.
+  setcolor(colour);
+  rectangle(Sub16(sx, w), Sub16(sy, h), Add16(sx, w), Add16(sy, h));
+}
+
+// One sprite, the spans already refreshed.
+void DrawOneSprite(const Tsprite* sprite, int16_t clearing) {
+  int32_t x1, y1;
+  if (!SpriteVisible(sprite, &x1, &y1)) return;
+
+  const int16_t pic = sprite->picnum;
+  const unsigned orient = OrientationBits(sprite->cstat);
+  // Every rule that matches replaces the colour: the last one decides.
+  int colour = Colors.plainsprite;
+  if (orient == 1) colour = Colors.wallflat;
+  if (sprite->cstat.blocking) colour = Colors.blockingsprite;
+  if (pic <= 10) colour = Colors.se;
+  if ((pic >= 21 && pic <= 61) || pic == 100) colour = Colors.item;
+  if (pic >= 1680 && pic <= 2809) colour = Colors.enemy;
+  if (pic == 1267) colour = Colors.rat;
+  if (orient == 2) colour = Colors.groundflat;
+  if (sprite->pal == 1) colour = Colors.netgames;
+  if (pic == 1405) colour = Colors.playerstart;
+  if (pic == 1247) colour = Colors.seenine;
+
+  const int thickness = (sprite->cstat.hitscan || pic == 1247) ? LT_THICK : LT_NORM;
+  const bool realcentre = sprite->cstat.realcentering;
+  // A real-centred sprite's figure and circle take whatever line style, pattern and
+  // thickness the previous drawing left set; the old program never set them for it,
+  // and the plan's look (a dotted or thick cross after a one-way or thick wall) comes
+  // from that.
+  if (!realcentre) setlinestyle(LS_SOLID, 0, thickness);
+  const bool erase = clearing != 0;
+  if (erase) colour = 0;
+  setcolor(colour);
+
+  // Products formed exactly, the quotients truncated toward zero.
+  const int32_t w = static_cast<int32_t>(sprite->xrepeat) * Screen.spritewidth / 100;
+  const int32_t h = static_cast<int32_t>(sprite->yrepeat) * Screen.spriteheight / 100;
+  const int16_t sx = Low16(x1), sy = Low16(y1);
+
+  if (pic == 60) {
+    if (!erase) {
+      if (sprite->pal == 0) setcolor(9);
+      else if (sprite->pal == 21) setcolor(4);
+      else if (sprite->pal == 23) setcolor(14);
+    }
+    setfillstyle(FILL_SOLID, getcolor());
+    bar(Sub16(sx, w), Sub16(sy, h), Add16(sx, w), Add16(sy, h));
+  } else {
+    line(Sub16(sx, w), Sub16(sy, h), Add16(sx, w), Add16(sy, h));
+    line(Add16(sx, w), Sub16(sy, h), Sub16(sx, w), Add16(sy, h));
+  }
+
+  if (sprite->lotag == 7 && pic == 1) {
+    setcolor(erase ? 0 : Colors.teleporter);
+    // Radius 300 / scale, the same value as the sprite width; a zero scale draws none.
+    circle(sx, sy, Screen.scalex != 0 ? Low16(300 / Screen.scalex) : 0);
+  }
+
+  if (Screen.showspritedirs != 0 && Screen.scalex < 30) ShowDirArrow(sx, sy, sprite->ang, clearing);
+
+  if (realcentre) {
+    setlinestyle(LS_DOTTED, 0, thickness);
+    // 0.9 as the double constant it was, the products and sums in extended precision.
+    const long double k = static_cast<long double>(0.9);
+    int16_t left = TruncPixel(static_cast<long double>(x1) - k * w);
+    int16_t right = TruncPixel(static_cast<long double>(x1) + k * w);
+    int16_t base = TruncPixel(static_cast<long double>(y1) + k * h);
+    line(left, base, right, base);
+  }
+}
+
+}  // namespace
+
+void ShowSprite(const Tsprite* sprite, int16_t clearing) {
+  RefreshSpans();
+  DrawOneSprite(sprite, clearing);
+}
+
+void ShowDirArrow(int16_t x, int16_t y, int16_t ang, int16_t clearing) {
+  const long double a = Ang2Radians(ang);
+  const long double s = Screen.spritewidth;
+  setcolor(clearing != 0 ? 0 : 15);
+  setlinestyle(LS_DOTTED, 0, LT_NORM);
+  // Formed in this order: cos(a) * s, halved, plus x.
+  const int16_t x2 = TruncPixel(x + std::cos(a) * s / 2);
+  const int16_t y2 = TruncPixel(y - std::sin(a) * s / 2);
+  line(x, y, x2, y2);
+  setlinestyle(LS_SOLID, 0, 0);
+  // Seven eighths of the rounded pi: each stroke leans back 22.5 degrees from the shaft.
+  const long double k = static_cast<long double>(2.748893571890375);
+  const long double b1 = a + k, b2 = a - k;
+  line(x2, y2, TruncPixel(x2 + std::cos(b1) * s / 6), TruncPixel(y2 - std::sin(b1) * s / 6));
+  line(x2, y2, TruncPixel(x2 + std::cos(b2) * s / 6), TruncPixel(y2 - std::sin(b2) * s / 6));
+}
+
+void DrawSprites(const Tsprite* sprite, uint16_t numsprites, int16_t spritelevel) {
+  if (spritelevel <= 0) return;  // level 0 draws no sprite
+  RefreshSpans();
+  if (spritelevel >= 5) {  // every class is shown: no need to sort them
+    for (int32_t i = 0; i < numsprites; ++i) DrawOneSprite(&sprite[i], 0);
+    return;
+  }
+  for (int32_t i = 0; i < numsprites; ++i) {
+    if (spritelevel >= SpriteLevelOf(sprite[i])) DrawOneSprite(&sprite[i], 0);
+  }
+}
+
+void HideSprites(const Tsprite* sprite, uint16_t numsprites) {
+  RefreshSpans();
+  for (int32_t i = 0; i < numsprites; ++i) DrawOneSprite(&sprite[i], 1);
+}
+
+void HiLiteSprite(const Tsprite* sprite) { SpriteBox(sprite, Colors.spritebox); }
+
+void UnHiLiteSprite(const Tsprite* sprite) { SpriteBox(sprite, 0); }
+
+void ShowPlayerStart(const Tplayerstart* start, int16_t clearing) {
+  const bool erase = clearing != 0;
+  const int16_t w = TruncPixel(static_cast<long double>(Screen.spritewidth) * 1.5L);
+  const int16_t h = TruncPixel(static_cast<long double>(Screen.spriteheight) * 1.5L);
+  // No visibility test: the star is drawn wherever the start lies.
+  const int16_t sx = Low16(MapXScreenX(start->posx)), sy = Low16(MapYScreenY(start->posy));
+  setlinestyle(LS_USER, 0xFEFE, LT_NORM);
+  setcolor(erase ? 0 : 5);
+  line(Sub16(sx, w), Sub16(sy, h), Add16(sx, w), Add16(sy, h));
+  line(Add16(sx, w), Sub16(sy, h), Sub16(sx, w), Add16(sy, h));
+  line(Sub16(sx, w), sy, Add16(sx, w), sy);
+  line(sx, Sub16(sy, h), sx, Add16(sy, h));
+
+  const long double a = Ang2Radians(start->angle);
+  const int16_t dx = TruncPixel(w * std::cos(a));
+  const int16_t dy = TruncPixel(h * std::sin(a));
+  setcolor(erase ? 0 : 15);
+  setlinestyle(LS_SOLID, 0, 0);
+  line(sx, sy, Add16(sx, dx), Sub16(sy, dy));
+}
