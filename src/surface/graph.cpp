@@ -1,1 +1,628 @@
-// placeholder: being written
+// The graphics surface: state, start-up, and the line, shape, fill and text rasterizers over VideoRam.
+#include "surface/graph.h"
+
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "map/mapio.h"
+#include "platform/display.h"
+#include "platform/font.h"
+
+namespace {
+
+__extension__ typedef __int128 Wide;  // clipping products of 32-bit coordinates need 67 bits
+__extension__ typedef unsigned __int128 Wide2;  // a byte offset and a fraction side by side
+
+constexpr int MAX_X = VIDEO_W - 1, MAX_Y = VIDEO_H - 1;
+constexpr uint16_t PATTERN_SOLID = 0xFFFF, PATTERN_DOTTED = 0xCCCC;
+constexpr const char* WINDOW_TITLE = "planview";
+
+// Drawing state; initgraph sets every field to its start value.
+int color = 15;
+int line_style = LS_SOLID;
+uint16_t line_pattern = PATTERN_SOLID;  // bit 15 is the first pixel of every line
+int thickness = LT_NORM;
+int fill_style = FILL_SOLID;
+int fill_color = 15;
+int cur_x = 0, cur_y = 0;
+
+int result = GR_OK;
+bool headless = false;
+bool display_open = false;
+char open_failure[256];  // text of the last failed display start, for grapherrormsg
+
+// Lines whose major run is shorter than this take the fixed-point walk; its reciprocals of
+// 2 * run length are tabled for every line that fits on the screen.
+constexpr int64_t FAST_MAJOR = int64_t{1} << 19;
+constexpr unsigned FRAC = 52;
+constexpr int RECIP_ENTRIES = 2 * VIDEO_W;
+
+// The surface's working memory, taken from the program's hooks while the screen is open: the
+// start of every framebuffer row and the line walk's reciprocal table. Null while closed.
+struct WorkMemory {
+  uint8_t* rows[VIDEO_H];
+  uint64_t recip[RECIP_ENTRIES];    // ceil(2^52 / i)
+  uint16_t recip16[RECIP_ENTRIES];  // ceil(2^(16 + shift16) / i), for 16 lanes at once
+  uint8_t shift16[RECIP_ENTRIES];   // the largest s with 2^s < i
+};
+WorkMemory* work = nullptr;
+uint8_t** rows = nullptr;
+constexpr uint16_t WORK_BYTES = static_cast<uint16_t>(sizeof(WorkMemory));
+static_assert(sizeof(WorkMemory) <= 0xFFFF, "the hooks take 16-bit sizes");
+
+void ResetState() {
+  color = 15;
+  line_style = LS_SOLID;
+  line_pattern = PATTERN_SOLID;
+  thickness = LT_NORM;
+  fill_style = FILL_SOLID;
+  fill_color = 15;
+  cur_x = 0;
+  cur_y = 0;
+}
+
+// Drawing with the screen closed draws nothing and reports it, as the old surface did; the text
+// form of the plan (no graphics screen) still calls the frame and centre mark, which leave no trace.
+bool Ready() {
+  if (work) return true;
+  result = GR_NO_INIT;
+  return false;
+}
+
+int64_t FloorDiv(Wide a, Wide b) {  // b > 0
+  Wide q = a / b;
+  if (a % b != 0 && a < 0) --q;
+  return static_cast<int64_t>(q);
+}
+int64_t CeilDiv(Wide a, Wide b) { return -FloorDiv(-a, b); }
+
+int64_t Max(int64_t a, int64_t b) { return a > b ? a : b; }
+int64_t Min(int64_t a, int64_t b) { return a < b ? a : b; }
+
+#if defined(__SSE2__)
+// Shallow lines, 16 columns at a time: the row of each of the 16 pixels is worked out in one go
+// (floor((r + k*tn) / tm) by a 16-bit multiply-high and shift, exact for tm < 2047 and values
+// below 16*tm), then each row the 16 pixels touch is blended once. Takes whole windows from the
+// front of the line while they lie wholly on the screen; p, n and r then describe the rest.
+// rows_max is the most rows beyond the first that 16 pixels can reach on this line; as a
+// constant, the blends of one window are straight code.
+template <int rows_max>
+void Windows(uint8_t*& p, int64_t& n, ptrdiff_t ms, ptrdiff_t ns, uint64_t& r, uint64_t tn,
+             uint64_t tm, uint64_t q, unsigned phase, uint16_t pattern, uint8_t c) {
+  const ptrdiff_t at = p - &VideoRam[0][0];
+  int64_t col = at % VIDEO_W, row = at / VIDEO_W;
+  const int row_step = ns > 0 ? 1 : -1;
+  // Lane l holds the pixel l steps on (going right) or 15 - l steps on (going left), so that
+  // lanes run left to right in memory either way.
+  alignas(16) uint16_t step_lane[16];
+  alignas(16) uint8_t draw_lane[16];
+  for (unsigned l = 0; l < 16; ++l) {
+    const unsigned k = ms > 0 ? l : 15 - l;
+    step_lane[l] = static_cast<uint16_t>(k * tn);
+    draw_lane[l] = ((pattern >> (15 - ((k + phase) & 15))) & 1) ? 0xFF : 0;
+  }
+  const __m128i steps_lo = _mm_load_si128(reinterpret_cast<const __m128i*>(step_lane));
+  const __m128i steps_hi = _mm_load_si128(reinterpret_cast<const __m128i*>(step_lane + 8));
+  const __m128i draw = _mm_load_si128(reinterpret_cast<const __m128i*>(draw_lane));
+  const __m128i colour = _mm_set1_epi8(static_cast<char>(c));
+  const __m128i one = _mm_set1_epi8(1);
+  const __m128i recip = _mm_set1_epi16(static_cast<short>(work->recip16[tm]));
+  const __m128i shift = _mm_cvtsi32_si128(work->shift16[tm]);
+  const int64_t last_row = row_step > 0 ? MAX_Y - rows_max : rows_max;
+  while (n >= 16) {
+    if (ms > 0 ? col + 15 > MAX_X : col < 15) break;
+    if (row_step > 0 ? row > last_row : row < last_row) break;
+    const __m128i base = _mm_set1_epi16(static_cast<short>(r));
+    const __m128i lo = _mm_srl_epi16(_mm_mulhi_epu16(_mm_add_epi16(base, steps_lo), recip), shift);
+    const __m128i hi = _mm_srl_epi16(_mm_mulhi_epu16(_mm_add_epi16(base, steps_hi), recip), shift);
+    const __m128i lane_row = _mm_packus_epi16(lo, hi);
+    uint8_t* line = ms > 0 ? p : p - 15;
+    __m128i which = _mm_setzero_si128();
+    for (int i = 0; i <= rows_max; ++i, line += ns) {
+      const __m128i m = _mm_and_si128(_mm_cmpeq_epi8(lane_row, which), draw);
+      __m128i* cell = reinterpret_cast<__m128i*>(line);
+      const __m128i old = _mm_loadu_si128(cell);
+      _mm_storeu_si128(cell, _mm_or_si128(_mm_and_si128(m, colour), _mm_andnot_si128(m, old)));
+      which = _mm_add_epi8(which, one);
+    }
+    const uint64_t next = r + 16 * tn;
+    const uint64_t down = (next * q) >> FRAC;
+    r = next - down * tm;
+    p += 16 * ms + static_cast<ptrdiff_t>(down) * ns;
+    n -= 16;
+    col += 16 * ms;
+    row += static_cast<int64_t>(down) * row_step;
+  }
+}
+#endif
+
+// The visible part of a line: n pixels from p, the k-th at k*ms + jk*ns with
+// jk = floor((r + k*tn) / tm), r < tm, tn <= tm. jk is read off a fixed-point sum instead of an
+// error term: with q = ceil(2^52 / tm), floor((r + k*tn) * q / 2^52) equals jk exactly, since
+// r + k*tn < 641*tm (n is at most 640) and tm < 2^20 keep the excess of q below one part in
+// 2^52/641/tm. Nothing branches per pixel, and pixels the pattern leaves out cost nothing.
+inline void Walk(uint8_t* p, int64_t n, ptrdiff_t ms, ptrdiff_t ns, uint64_t r, uint64_t tn,
+                 uint64_t tm, unsigned phase, uint16_t pattern, uint8_t c) {
+  const uint64_t q = tm < RECIP_ENTRIES ? work->recip[tm] : ((uint64_t{1} << FRAC) + tm - 1) / tm;
+#if defined(__SSE2__)
+  if ((ms == 1 || ms == -1) && n >= 16 && tm < RECIP_ENTRIES && tn > 0) {
+    // Lines that climb at most 3 rows in 16 columns go 16 columns at a time; steeper ones
+    // are quicker pixel by pixel.
+    const int rows_max = static_cast<int>(((tm - 1 + 15 * tn) * q) >> FRAC);
+    switch (rows_max) {
+      case 1: Windows<1>(p, n, ms, ns, r, tn, tm, q, phase, pattern, c); break;
+      case 2: Windows<2>(p, n, ms, ns, r, tn, tm, q, phase, pattern, c); break;
+      case 3: Windows<3>(p, n, ms, ns, r, tn, tm, q, phase, pattern, c); break;
+      default: break;  // steeper: the pixel walk is quicker
+    }
+    if (n == 0) return;
+  }
+#endif
+  if (pattern == PATTERN_SOLID) {
+    if (tn == 0) {  // straight across or straight down
+      if (ms == 1 || ms == -1)
+        std::memset(ms > 0 ? p : p - (n - 1), c, static_cast<size_t>(n));
+      else
+        for (ptrdiff_t o = 0; n > 0; --n, o += ms) p[o] = c;
+      return;
+    }
+    if (tn == tm) {  // a diagonal: every step moves both ways
+      for (ptrdiff_t o = 0; n > 0; --n, o += ms + ns) p[o] = c;
+      return;
+    }
+    // The fraction of the sum in the top bits of g: its carry is the step across.
+    // (tn < tm here, so tn * q stays below 2^52.)
+    const uint64_t g = (r * q) << (64 - FRAC);
+    const uint64_t gs = (tn * q) << (64 - FRAC);
+    if (ns == 1 || ns == -1) {
+      // Steep lines: the byte offset in the high half and the fraction in the low half of one
+      // 128-bit sum, so one add-with-carry a pixel steps both. Going left, the fraction runs
+      // complemented, its carry then meaning "no step", and the offset steps one less.
+      const bool left = ns < 0;
+      Wide2 x = left ? Wide2{~g} : Wide2{g};
+      const Wide2 s = (Wide2{static_cast<uint64_t>(left ? ms - 1 : ms)} << 64) | (left ? 0 - gs : gs);
+      for (; n > 0; --n) {
+        p[static_cast<ptrdiff_t>(static_cast<uint64_t>(x >> 64))] = c;
+        x += s;
+      }
+      return;
+    }
+    uint64_t g_run = g;
+    const ptrdiff_t across = ms + ns;
+    ptrdiff_t o = 0;
+    for (; n > 0; --n) {
+      p[o] = c;
+      const uint64_t next = g_run + gs;
+      o += next < g_run ? across : ms;
+      g_run = next;
+    }
+    return;
+  }
+  // A pattern: each of the 16 phases it draws is a walk of its own, 16 pixels a step.
+  const uint64_t f_step = 16 * tn * q;
+  const ptrdiff_t o_step = 16 * ms;
+  for (int64_t b = 0; b < 16 && b < n; ++b) {
+    if (!((pattern >> (15 - ((static_cast<unsigned>(b) + phase) & 15))) & 1)) continue;
+    uint64_t f = (r + static_cast<uint64_t>(b) * tn) * q;
+    ptrdiff_t o = b * ms;
+    for (int64_t left = ((n - 1 - b) >> 4) + 1; left > 0; --left) {
+      p[o + static_cast<ptrdiff_t>(f >> FRAC) * ns] = c;
+      f += f_step;
+      o += o_step;
+    }
+  }
+}
+
+// The same for lines of any length: the error term stepped exactly, pixel by pixel.
+void WalkLong(uint8_t* p, int64_t n, ptrdiff_t ms, ptrdiff_t ns, int64_t r, int64_t tn, int64_t tm,
+              unsigned phase, uint16_t pattern, uint8_t c) {
+  uint32_t pat = pattern;
+  pat = ((pat << phase) | (pat >> (16 - phase))) & 0xFFFF;
+  ptrdiff_t off = 0;
+  for (; n > 0; --n) {
+    if (pat & 0x8000) p[off] = c;
+    pat = ((pat << 1) | (pat >> 15)) & 0xFFFF;
+    off += ms;
+    r += tn;
+    if (r >= tm) {
+      r -= tm;
+      off += ns;
+    }
+  }
+}
+
+// Pixel i of a line (i = 0 at its first point) lies on the major axis at m1 + sm*i and on the
+// minor axis at n1 + sn*j, with j = floor((2*i*an + am) / (2*am)): Bresenham's choice, rounding
+// half-way cases away from the first point. The visible pixels are worked out in closed form, so
+// a clipped line sets exactly the pixels, and keeps exactly the pattern phase, of the whole line.
+// mlim/nlim are the last coordinates on each axis; mstep/nstep the byte distances in VideoRam.
+void Segment(int64_t m1, int64_t n1, int64_t am, int64_t an, int sm, int sn, int mlim, int nlim,
+             ptrdiff_t mstep, ptrdiff_t nstep, bool major_is_x, uint16_t pattern, uint8_t c) {
+  const int64_t tm = 2 * am, tn = 2 * an;
+  int64_t ia = 0, ib = am, r = am;  // wholly on the screen: the common case, nothing to clip
+  const int64_t m2 = m1 + sm * am, n2 = n1 + sn * an;
+  if (!(m1 >= 0 && m1 <= mlim && n1 >= 0 && n1 <= nlim && m2 >= 0 && m2 <= mlim && n2 >= 0 &&
+        n2 <= nlim)) {
+    // Steps whose major coordinate is on the screen.
+    if (sm > 0) {
+      ia = Max(0, -m1);
+      ib = Min(am, mlim - m1);
+    } else {
+      ia = Max(0, m1 - mlim);
+      ib = Min(am, m1);
+    }
+    // Minor offsets j on the screen, then the steps that give them.
+    int64_t jlo, jhi;
+    if (sn > 0) {
+      jlo = Max(0, -n1);
+      jhi = Min(an, nlim - n1);
+    } else {
+      jlo = Max(0, n1 - nlim);
+      jhi = Min(an, n1);
+    }
+    if (jlo > jhi || ia > ib) return;
+    if (an > 0) {
+      ia = Max(ia, CeilDiv(static_cast<Wide>(2 * jlo - 1) * am, tn));
+      ib = Min(ib, CeilDiv(static_cast<Wide>(2 * jhi + 1) * am, tn) - 1);
+    }
+    if (ia > ib) return;
+    Wide num = static_cast<Wide>(2 * ia) * an + am;
+    r = static_cast<int64_t>(num % tm);
+    int64_t j = static_cast<int64_t>(num / tm);
+    m1 += sm * ia;
+    n1 += sn * j;
+  }
+  const int64_t x = major_is_x ? m1 : n1, y = major_is_x ? n1 : m1;
+  uint8_t* const p = rows[y] + x;
+  const ptrdiff_t ms = sm * mstep, ns = sn * nstep;
+  const int64_t n = ib - ia + 1;
+  const unsigned phase = static_cast<unsigned>(ia & 15);
+  if (am < FAST_MAJOR)
+    Walk(p, n, ms, ns, static_cast<uint64_t>(r), static_cast<uint64_t>(tn), static_cast<uint64_t>(tm),
+         phase, pattern, c);
+  else
+    WalkLong(p, n, ms, ns, r, tn, tm, phase, pattern, c);
+  VideoDirty = true;
+}
+
+// One pixel-wide line from (x1, y1) to (x2, y2), both inclusive.
+void Stroke(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint16_t pattern, uint8_t c) {
+  const int64_t dx = x2 - x1, dy = y2 - y1;
+  const int64_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+  if (adx == 0 && ady == 0) {
+    if ((pattern & 0x8000) && x1 >= 0 && x1 <= MAX_X && y1 >= 0 && y1 <= MAX_Y) {
+      rows[y1][x1] = c;
+      VideoDirty = true;
+    }
+    return;
+  }
+  const int sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
+  if (adx >= ady)
+    Segment(x1, y1, adx, ady, sx, sy, MAX_X, MAX_Y, 1, VIDEO_W, true, pattern, c);
+  else
+    Segment(y1, x1, ady, adx, sy, sx, MAX_Y, MAX_X, VIDEO_W, 1, false, pattern, c);
+}
+
+// The common line: solid, one pixel wide, both ends on the screen. The same walk as any other
+// line, reached without the clipping.
+bool QuickLine(int x1, int y1, int x2, int y2) {
+  if (line_pattern != PATTERN_SOLID || thickness != LT_NORM ||
+      static_cast<unsigned>(x1) > MAX_X || static_cast<unsigned>(x2) > MAX_X ||
+      static_cast<unsigned>(y1) > MAX_Y || static_cast<unsigned>(y2) > MAX_Y)
+    return false;
+  const int dx = x2 - x1, dy = y2 - y1;
+  const int adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+  const ptrdiff_t sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -VIDEO_W : VIDEO_W;
+  uint8_t* const p = &VideoRam[y1][x1];
+  const uint8_t c = static_cast<uint8_t>(color);
+  if (adx >= ady) {
+    if (adx == 0)
+      *p = c;
+    else
+      Walk(p, adx + 1, sx, sy, static_cast<uint64_t>(adx), 2 * static_cast<uint64_t>(ady),
+           2 * static_cast<uint64_t>(adx), 0, PATTERN_SOLID, c);
+  } else {
+    Walk(p, ady + 1, sy, sx, static_cast<uint64_t>(ady), 2 * static_cast<uint64_t>(adx),
+         2 * static_cast<uint64_t>(ady), 0, PATTERN_SOLID, c);
+  }
+  VideoDirty = true;
+  return true;
+}
+
+// A line in the current colour, style and thickness; thick lines add the two neighbours across
+// the line's run: above and below for lines more horizontal than vertical, else left and right.
+void DrawLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
+  const uint8_t c = static_cast<uint8_t>(color);
+  Stroke(x1, y1, x2, y2, line_pattern, c);
+  if (thickness != LT_THICK) return;
+  const int64_t adx = x2 > x1 ? x2 - x1 : x1 - x2, ady = y2 > y1 ? y2 - y1 : y1 - y2;
+  const int64_t ox = adx > ady ? 0 : 1, oy = adx > ady ? 1 : 0;
+  Stroke(x1 - ox, y1 - oy, x2 - ox, y2 - oy, line_pattern, c);
+  Stroke(x1 + ox, y1 + oy, x2 + ox, y2 + oy, line_pattern, c);
+}
+
+void Plot(int64_t x, int64_t y, uint8_t c) {
+  if (x >= 0 && x <= MAX_X && y >= 0 && y <= MAX_Y) rows[y][x] = c;
+}
+
+// Row offset y(x) of the midpoint circle at column offset x: the integer y with
+// (y - 1/2)^2 < r^2 - x^2 <= (y + 1/2)^2, which is where the midpoint recursion stands.
+int64_t CircleY(int64_t r, int64_t x) {
+  const Wide g4 = 4 * (static_cast<Wide>(r) * r - static_cast<Wide>(x) * x);
+  if (g4 <= 0) return 0;
+  // s: the ceiling of the square root of g4; then y = ceil((s - 1) / 2).
+  Wide s = static_cast<Wide>(__builtin_sqrtl(static_cast<long double>(g4)));
+  while (s > 0 && (s - 1) * (s - 1) >= g4) --s;
+  while (s * s < g4) ++s;
+  return static_cast<int64_t>(s / 2);  // ceil((s - 1) / 2) == floor(s / 2)
+}
+
+// One eighth of the circle: the points (cx + ex*x, cy + ey*y) for the octant's (x, y), or with
+// x and y swapped. Only the column offsets x that put the point's x-driven coordinate on the
+// screen are walked, so a huge circle costs no more than a small one.
+void Octant(int64_t cx, int64_t cy, int64_t radius, int ex, int ey, bool swap, uint8_t c) {
+  // x drives the screen column when not swapped, the screen row when swapped.
+  const int64_t centre = swap ? cy : cx, lim = swap ? MAX_Y : MAX_X, e = swap ? ey : ex;
+  int64_t xa = e > 0 ? -centre : centre - lim, xb = e > 0 ? lim - centre : centre;
+  xa = Max(xa, 0);
+  xb = Min(xb, radius);
+  if (xa > xb) return;
+  int64_t y = CircleY(radius, xa);
+  // Midpoint decision for the step after column offset xa, in the recursion's integer form.
+  Wide d = static_cast<Wide>(xa + 1) * (xa + 1) + static_cast<Wide>(y) * y - y -
+           static_cast<Wide>(radius) * radius;
+  const bool thick = thickness == LT_THICK;
+  for (int64_t x = xa; x <= xb && x <= y; ++x) {
+    const int64_t px = swap ? cx + ex * y : cx + ex * x;
+    const int64_t py = swap ? cy + ey * x : cy + ey * y;
+    Plot(px, py, c);
+    if (thick) {
+      // Across the run of the arc: near the top and bottom the arc runs sideways.
+      if (swap) {
+        Plot(px - 1, py, c);
+        Plot(px + 1, py, c);
+      } else {
+        Plot(px, py - 1, c);
+        Plot(px, py + 1, c);
+      }
+    }
+    if (d < 0) {
+      d += 2 * x + 3;
+    } else {
+      d += 2 * (x - y) + 5;
+      --y;
+    }
+  }
+}
+
+// Text in the 8x8 glyphs, top left corner of the first at (x, y); only the set bits are drawn.
+void Glyphs(int64_t x, int64_t y, const char* text) {
+  const uint8_t c = static_cast<uint8_t>(color);
+  for (const unsigned char* s = reinterpret_cast<const unsigned char*>(text); *s; ++s, x += 8) {
+    if (x > MAX_X) break;
+    if (x <= -8 || y <= -8 || y > MAX_Y) continue;
+    const uint8_t* glyph = Font8x8[*s];
+    for (int row = 0; row < 8; ++row) {
+      const int64_t py = y + row;
+      if (py < 0 || py > MAX_Y) continue;
+      const uint8_t bits = glyph[row];
+      uint8_t* line = rows[py];
+      for (int b = 0; b < 8; ++b) {
+        const int64_t px = x + b;
+        if ((bits & (0x80 >> b)) && px >= 0 && px <= MAX_X) line[px] = c;
+      }
+    }
+    VideoDirty = true;
+  }
+}
+
+}  // namespace
+
+void SetHeadless(bool on) { headless = on; }
+
+void initgraph(int* graphdriver, int* graphmode, const char* pathtodriver) {
+  open_failure[0] = '\0';
+  int code = GR_OK;
+  if (!graphdriver || *graphdriver != GD_VGA)
+    code = GR_INVALID_DRIVER;
+  else if (!graphmode || *graphmode != GM_VGAHI)
+    code = GR_INVALID_MODE;
+  else if (pathtodriver && pathtodriver[0] != '\0')
+    code = GR_FILE_NOT_FOUND;  // the one driver is built in; there is no file to look for
+  if (code == GR_OK && !work) {
+    work = static_cast<WorkMemory*>(_graphgetmem(WORK_BYTES));
+    if (!work) code = GR_NO_MEMORY;
+  }
+  if (code == GR_OK && !display_open && !headless) {
+    const char* why = nullptr;
+    if (DisplayOpen(WINDOW_TITLE, &why) != 0) {
+      std::snprintf(open_failure, sizeof open_failure, "Graphics hardware not detected (no display: %s)",
+                    why && why[0] ? why : "the window could not be opened");
+      code = GR_NOT_DETECTED;
+    } else {
+      display_open = true;
+    }
+  }
+  if (code != GR_OK) {
+    if (work && !VideoActive) {
+      _graphfreemem(work, WORK_BYTES);
+      work = nullptr;
+      rows = nullptr;
+    }
+    // The driver number is replaced by the error code, as callers of the old surface expected.
+    if (graphdriver) *graphdriver = code;
+    result = code;
+    return;
+  }
+  for (int y = 0; y < VIDEO_H; ++y) work->rows[y] = VideoRam[y];
+  work->recip[0] = 0;
+  work->recip16[0] = work->recip16[1] = 0;
+  work->shift16[0] = work->shift16[1] = 0;
+  for (int i = 1; i < RECIP_ENTRIES; ++i) {
+    const uint64_t d = static_cast<uint64_t>(i);
+    work->recip[i] = ((uint64_t{1} << FRAC) + d - 1) / d;
+    if (i < 2) continue;
+    unsigned sh = 0;
+    while ((uint64_t{2} << sh) < d) ++sh;
+    work->shift16[i] = static_cast<uint8_t>(sh);
+    work->recip16[i] = static_cast<uint16_t>(((uint64_t{1} << (16 + sh)) + d - 1) / d);
+  }
+  rows = work->rows;
+  ResetState();
+  std::memset(VideoRam, 0, sizeof VideoRam);  // setting the mode blanks the screen
+  VideoDirty = true;
+  VideoActive = true;
+  result = GR_OK;
+}
+
+int graphresult() {
+  // Reading the result clears it, as the old surface did, so each check sees only what happened
+  // since the last one; LoadGraph reads it once, straight after initgraph.
+  const int r = result;
+  result = GR_OK;
+  return r;
+}
+
+const char* grapherrormsg(int errorcode) {
+  switch (errorcode) {
+    case GR_OK: return "No error";
+    case GR_NO_INIT: return "Graphics not initialized (use initgraph)";
+    case GR_NOT_DETECTED:
+      return open_failure[0] ? open_failure : "Graphics hardware not detected";
+    case GR_FILE_NOT_FOUND: return "Device driver file not found (the driver path must be empty)";
+    case GR_INVALID_DRIVER: return "Invalid device driver (only driver 9, VGA, is available)";
+    case GR_NO_MEMORY: return "Not enough memory to load driver";
+    case GR_INVALID_MODE: return "Invalid graphics mode for selected driver (only mode 2, 640x480)";
+    case GR_ERROR: return "Graphics error (invalid argument)";
+    default: break;
+  }
+  static char unknown[48];
+  std::snprintf(unknown, sizeof unknown, "Graphics error #%d", errorcode);
+  return unknown;
+}
+
+int getmaxx() { return MAX_X; }
+int getmaxy() { return MAX_Y; }
+
+void closegraph() {
+  if (display_open) {
+    DisplayClose();
+    display_open = false;
+  }
+  VideoActive = false;
+  if (work) {
+    _graphfreemem(work, WORK_BYTES);
+    work = nullptr;
+    rows = nullptr;
+  }
+}
+
+void cleardevice() {
+  if (!Ready()) return;
+  std::memset(VideoRam, 0, sizeof VideoRam);
+  VideoDirty = true;
+  // Clearing also sends the current position home, as it always did.
+  cur_x = 0;
+  cur_y = 0;
+}
+
+void setcolor(int c) { color = c & 15; }
+int getcolor() { return color; }
+
+void setlinestyle(int linestyle, unsigned upattern, int thick) {
+  uint16_t pattern;
+  switch (linestyle) {
+    case LS_SOLID: pattern = PATTERN_SOLID; break;
+    case LS_DOTTED: pattern = PATTERN_DOTTED; break;
+    case LS_USER: pattern = static_cast<uint16_t>(upattern & 0xFFFF); break;
+    default: result = GR_ERROR; return;
+  }
+  if (thick != 0 && thick != LT_NORM && thick != LT_THICK) {
+    result = GR_ERROR;
+    return;
+  }
+  line_style = linestyle;
+  line_pattern = pattern;
+  thickness = thick == LT_THICK ? LT_THICK : LT_NORM;
+}
+
+void setfillstyle(int pattern, int c) {
+  if (pattern != FILL_EMPTY && pattern != FILL_SOLID) {
+    result = GR_ERROR;
+    return;
+  }
+  fill_style = pattern;
+  fill_color = c & 15;
+}
+
+void line(int x1, int y1, int x2, int y2) {
+  if (!Ready()) return;
+  if (!QuickLine(x1, y1, x2, y2)) DrawLine(x1, y1, x2, y2);
+}
+
+void moveto(int x, int y) {
+  cur_x = x;
+  cur_y = y;
+}
+
+void lineto(int x, int y) {
+  if (!Ready()) return;
+  if (!QuickLine(cur_x, cur_y, x, y)) DrawLine(cur_x, cur_y, x, y);
+  cur_x = x;
+  cur_y = y;
+}
+
+void rectangle(int left, int top, int right, int bottom) {
+  if (!Ready()) return;
+  DrawLine(left, top, right, top);
+  DrawLine(right, top, right, bottom);
+  DrawLine(right, bottom, left, bottom);
+  DrawLine(left, bottom, left, top);
+}
+
+void circle(int x, int y, int radius) {
+  if (!Ready()) return;
+  if (radius < 0) {
+    result = GR_ERROR;  // no such circle: nothing is drawn
+    return;
+  }
+  const uint8_t c = static_cast<uint8_t>(color);
+  for (int ex = -1; ex <= 1; ex += 2)
+    for (int ey = -1; ey <= 1; ey += 2) {
+      Octant(x, y, radius, ex, ey, false, c);
+      Octant(x, y, radius, ex, ey, true, c);
+    }
+  VideoDirty = true;
+}
+
+void bar(int left, int top, int right, int bottom) {
+  if (!Ready()) return;
+  int64_t l = left < right ? left : right, r = left < right ? right : left;
+  int64_t t = top < bottom ? top : bottom, b = top < bottom ? bottom : top;
+  l = Max(l, 0);
+  t = Max(t, 0);
+  r = Min(r, MAX_X);
+  b = Min(b, MAX_Y);
+  if (l > r || t > b) return;
+  const uint8_t c = static_cast<uint8_t>(fill_style == FILL_EMPTY ? 0 : fill_color);
+  for (int64_t y = t; y <= b; ++y) std::memset(rows[y] + l, c, static_cast<size_t>(r - l + 1));
+  VideoDirty = true;
+}
+
+void outtext(const char* text) {
+  if (!Ready() || !text) return;
+  Glyphs(cur_x, cur_y, text);
+  // The position moves on 8 pixels a character; the sum wraps in 32 bits, never overflows.
+  const uint32_t advance = static_cast<uint32_t>(std::strlen(text)) * 8u;
+  cur_x = static_cast<int>(static_cast<uint32_t>(cur_x) + advance);
+}
+
+void outtextxy(int x, int y, const char* text) {
+  if (!Ready() || !text) return;
+  Glyphs(x, y, text);
+}

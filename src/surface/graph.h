@@ -9,6 +9,7 @@ constexpr int LT_NORM = 1, LT_THICK = 3;
 constexpr int FILL_EMPTY = 0, FILL_SOLID = 1;
 // Result codes.
 constexpr int GR_OK = 0, GR_NOT_DETECTED = -2, GR_INVALID_MODE = -10, GR_NO_MEMORY = -5;
+constexpr int GR_NO_INIT = -1, GR_FILE_NOT_FOUND = -3, GR_INVALID_DRIVER = -4, GR_ERROR = -11;
 // Driver and mode numbers the viewer opens.
 constexpr int GD_VGA = 9, GM_VGAHI = 2;
 

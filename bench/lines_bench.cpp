@@ -1,0 +1,171 @@
+// Line drawing speed: a bare Bresenham loop, the surface's solid and dotted lines, and SDL2's
+// software renderer, all on the same segments into the same 640x480 byte buffer.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "platform/display.h"
+#include "surface/graph.h"
+
+namespace {
+
+constexpr int SEGMENTS = 10000;
+
+struct Seg {
+  int x1, y1, x2, y2;
+};
+
+const std::vector<Seg>& Segments() {
+  static const std::vector<Seg> segs = [] {
+    std::mt19937 rng(20240611);
+    std::uniform_int_distribution<int> xs(0, VIDEO_W - 1), ys(0, VIDEO_H - 1);
+    std::vector<Seg> v(SEGMENTS);
+    for (Seg& s : v) s = {xs(rng), ys(rng), xs(rng), ys(rng)};
+    return v;
+  }();
+  return segs;
+}
+
+// The yardstick: textbook integer Bresenham with no clipping and no pattern.
+void BareLine(int x1, int y1, int x2, int y2, uint8_t c) {
+  int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
+  int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
+  int err = dx + dy;
+  for (;;) {
+    VideoRam[y1][x1] = c;
+    if (x1 == x2 && y1 == y2) break;
+    int e2 = 2 * err;
+    if (e2 >= dy) {
+      err += dy;
+      x1 += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      y1 += sy;
+    }
+  }
+}
+
+void OpenSurface() {
+  SetHeadless(true);
+  int gd = GD_VGA, gm = GM_VGAHI;
+  initgraph(&gd, &gm, "");
+  if (graphresult() != GR_OK) std::abort();
+}
+
+void BM_BareBresenham(benchmark::State& state) {
+  const auto& segs = Segments();
+  uint8_t c = 1;
+  for (auto _ : state) {
+    for (const Seg& s : segs) BareLine(s.x1, s.y1, s.x2, s.y2, c);
+    c = static_cast<uint8_t>((c + 1) & 15);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * SEGMENTS);
+}
+
+void SurfaceLines(benchmark::State& state, int style) {
+  OpenSurface();
+  setlinestyle(style, 0, LT_NORM);
+  const auto& segs = Segments();
+  int c = 1;
+  for (auto _ : state) {
+    setcolor(c);
+    for (const Seg& s : segs) line(s.x1, s.y1, s.x2, s.y2);
+    c = (c + 1) & 15;
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * SEGMENTS);
+  closegraph();
+}
+void BM_SurfaceSolid(benchmark::State& state) { SurfaceLines(state, LS_SOLID); }
+void BM_SurfaceDotted(benchmark::State& state) { SurfaceLines(state, LS_DOTTED); }
+
+void BM_SdlSoftwareRenderer(benchmark::State& state) {
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(VideoRam, VIDEO_W, VIDEO_H, 8, VIDEO_W,
+                                                            SDL_PIXELFORMAT_INDEX8);
+  if (!surface) {
+    state.SkipWithError(SDL_GetError());
+    return;
+  }
+  SDL_Color colours[16];
+  for (int i = 0; i < 16; ++i)
+    colours[i] = {static_cast<Uint8>(VgaPalette[i] >> 16), static_cast<Uint8>(VgaPalette[i] >> 8),
+                  static_cast<Uint8>(VgaPalette[i]), 255};
+  SDL_SetPaletteColors(surface->format->palette, colours, 0, 16);
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+  if (!renderer) {
+    state.SkipWithError(SDL_GetError());
+    SDL_FreeSurface(surface);
+    return;
+  }
+  const auto& segs = Segments();
+  int c = 1;
+  for (auto _ : state) {
+    SDL_SetRenderDrawColor(renderer, static_cast<Uint8>(VgaPalette[c] >> 16),
+                           static_cast<Uint8>(VgaPalette[c] >> 8), static_cast<Uint8>(VgaPalette[c]),
+                           255);
+    for (const Seg& s : segs) SDL_RenderDrawLine(renderer, s.x1, s.y1, s.x2, s.y2);
+    SDL_RenderFlush(renderer);  // the renderer queues; the lines are drawn here
+    c = (c + 1) & 15;
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * SEGMENTS);
+  SDL_DestroyRenderer(renderer);
+  SDL_FreeSurface(surface);
+}
+
+BENCHMARK(BM_BareBresenham);
+BENCHMARK(BM_SurfaceSolid);
+BENCHMARK(BM_SurfaceDotted);
+BENCHMARK(BM_SdlSoftwareRenderer);
+
+// Shows the usual table and keeps each benchmark's time per iteration for the ratios: the
+// median when repetitions were asked for, else the single run.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  explicit RatioReporter(OutputOptions opts) : ConsoleReporter(opts) {}
+  std::map<std::string, double> seconds;
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs) {
+      if (r.error_occurred || r.iterations <= 0) continue;
+      const std::string& name = r.run_name.function_name;
+      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
+        seconds[name] = r.GetAdjustedRealTime();
+      else if (r.run_type == Run::RT_Iteration && r.repetitions <= 1)
+        seconds[name] = r.GetAdjustedRealTime();
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  // Colour only on a terminal, so that a log of the run stays plain text.
+  RatioReporter reporter(isatty(fileno(stdout)) ? benchmark::ConsoleReporter::OO_Defaults
+                                                : benchmark::ConsoleReporter::OO_None);
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  auto t = [&](const char* name) {
+    auto it = reporter.seconds.find(name);
+    return it == reporter.seconds.end() ? 0.0 : it->second;
+  };
+  const double bare = t("BM_BareBresenham"), solid = t("BM_SurfaceSolid"),
+               dotted = t("BM_SurfaceDotted"), sdl = t("BM_SdlSoftwareRenderer");
+  if (bare > 0 && solid > 0) std::printf("solid / bare loop:    %.2fx (goal <= 1.5)\n", solid / bare);
+  if (solid > 0 && dotted > 0) std::printf("dotted / solid:       %.2fx (goal <= 1.3)\n", dotted / solid);
+  if (solid > 0 && sdl > 0) std::printf("SDL / solid (speedup): %.2fx (goal >= 3)\n", sdl / solid);
+  benchmark::Shutdown();
+  return 0;
+}
