@@ -5,5 +5,8 @@
 
 bool KeyWaiting();   // never waits
 int KeyRead();       // next code; 0 when none is waiting
+// The queue behind them, filled by the input source in the order the keys came.
+void KeyQueue(int code);
+void KeyQueueClear();
 // Shift flags as the BIOS gave them: bit 0 right Shift, bit 1 left Shift.
 uint8_t ShiftFlags();

@@ -2,7 +2,6 @@
 #include "platform/script.h"
 
 #include <cstddef>
-#include <deque>
 
 #include "platform/display.h"
 #include "platform/keyboard.h"
@@ -12,7 +11,6 @@ namespace {
 std::vector<ScriptStep> steps;
 size_t next_step = 0;
 int reads = 0;
-std::deque<int> keys;
 int16_t cur_x = 320, cur_y = 240, cur_b = 0;
 uint8_t cur_shift = 0;
 int hide_depth = 1;
@@ -22,7 +20,7 @@ void ScriptSet(const std::vector<ScriptStep>& s) {
   steps = s;
   next_step = 0;
   reads = 0;
-  keys.clear();
+  KeyQueueClear();
   cur_x = 320;
   cur_y = 240;
   cur_b = 0;
@@ -46,23 +44,14 @@ void PointerRead(int16_t* buttons, int16_t* x, int16_t* y) {
     cur_y = s.y;
     cur_b = s.buttons;
     cur_shift = s.shift;
-    keys.insert(keys.end(), s.keys.begin(), s.keys.end());
-  } else if (keys.empty()) {
+    for (int k : s.keys) KeyQueue(k);
+  } else if (!KeyWaiting()) {
     cur_b = 0;
-    keys.push_back(27);  // the script is over: leave
+    KeyQueue(27);  // the script is over: leave
   }
   *buttons = cur_b;
   *x = cur_x;
   *y = cur_y;
-}
-
-bool KeyWaiting() { return !keys.empty(); }
-
-int KeyRead() {
-  if (keys.empty()) return 0;
-  int k = keys.front();
-  keys.pop_front();
-  return k;
 }
 
 uint8_t ShiftFlags() { return cur_shift; }

@@ -2,7 +2,6 @@
 #include <SDL.h>
 
 #include <climits>
-#include <deque>
 #include <vector>
 
 #include "platform/display.h"
@@ -25,7 +24,6 @@ struct PointerState {
 };
 
 PointerState ptr;
-std::deque<int> keys;   // DOS codes typed and not yet read, oldest first
 uint8_t shift_flags = 0;
 
 uint8_t FlagsFor(Uint16 mod) {
@@ -79,7 +77,7 @@ int16_t TakeEvent(const SDL_Event& e) {
       SDL_Keycode sym = e.key.keysym.sym;
       int layout_char = sym > 0 && sym < 128 ? static_cast<int>(sym) : 0;
       int n = DosKeyCodes(e.key.keysym.scancode, layout_char, KeyMods(e.key.keysym.mod), codes);
-      for (int i = 0; i < n; ++i) keys.push_back(codes[i]);
+      for (int i = 0; i < n; ++i) KeyQueue(codes[i]);
       return 0;
     }
     case SDL_KEYUP:
@@ -88,12 +86,12 @@ int16_t TakeEvent(const SDL_Event& e) {
     case SDL_TEXTINPUT: {
       std::vector<int> codes;
       DosTextCodes(e.text.text, &codes);
-      keys.insert(keys.end(), codes.begin(), codes.end());
+      for (int c : codes) KeyQueue(c);
       return 0;
     }
     case SDL_QUIT:
       // Closing the window leaves the viewer as Esc does, so the report is still printed.
-      keys.push_back(27);
+      KeyQueue(27);
       return 0;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
@@ -161,7 +159,7 @@ void PointerRead(int16_t* buttons, int16_t* x, int16_t* y) {
     // Nothing happened and nothing waits to be read: sleep until an event or one frame has
     // passed, so an idle viewer costs next to nothing and the loop itself never blocks.
     SDL_Event e;
-    if (!TakeQueued(&changed) && keys.empty() && SDL_WaitEventTimeout(&e, DisplayFrameMs())) {
+    if (!TakeQueued(&changed) && !KeyWaiting() && SDL_WaitEventTimeout(&e, DisplayFrameMs())) {
       changed = TakeEvent(e);
       TakeQueued(&changed);
     }
@@ -169,15 +167,6 @@ void PointerRead(int16_t* buttons, int16_t* x, int16_t* y) {
   *buttons = ptr.buttons;
   *x = ptr.x;
   *y = ptr.y;
-}
-
-bool KeyWaiting() { return !keys.empty(); }
-
-int KeyRead() {
-  if (keys.empty()) return 0;
-  int k = keys.front();
-  keys.pop_front();
-  return k;
 }
 
 uint8_t ShiftFlags() { return shift_flags; }
