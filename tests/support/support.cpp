@@ -1,6 +1,8 @@
 // Test helpers: scratch files, running the programs, framebuffer reads.
 #include "support.h"
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +17,8 @@
 
 #include "map/mapio.h"
 #include "platform/display.h"
+#include "surface/graph.h"
+#include "view/view.h"
 
 namespace fs = std::filesystem;
 
@@ -115,6 +119,15 @@ std::string MapBytes(const Tmap* map) {
   std::string path = ScratchDir() + "/level.map";
   SaveMap(path.c_str(), map);
   return ReadFile(path);
+}
+
+void OpenPlanScreen(const Tplayerstart* start) {
+  SetHeadless(true);
+  Screen = Tscreen{};
+  Screen.Usinggraph = 1;
+  testing::internal::CaptureStdout();
+  InitScreen(start);
+  testing::internal::GetCapturedStdout();
 }
 
 uint8_t Pixel(int x, int y) { return VideoRam[y][x]; }

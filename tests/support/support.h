@@ -28,6 +28,10 @@ std::string ProgramPath(const std::string& program);
 // The map file image of a level (via the project's own writer).
 std::string MapBytes(const Tmap* map);
 
+// Opens the off-screen surface and starts the view on the player start as the viewer does,
+// with a zeroed view state and the start-up memory line kept off the test's output.
+void OpenPlanScreen(const Tplayerstart* start);
+
 // Framebuffer reads.
 uint8_t Pixel(int x, int y);
 // Pixels of colour c in the rectangle (inclusive); the whole screen by default.

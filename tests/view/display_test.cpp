@@ -40,13 +40,8 @@ struct Level {
 class DisplayTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetHeadless(true);
-    Screen = Tscreen{};
-    Screen.Usinggraph = 1;
     Tplayerstart ps{};
-    testing::internal::CaptureStdout();
-    InitScreen(&ps);
-    testing::internal::GetCapturedStdout();
+    OpenPlanScreen(&ps);
     Screen.drawmethod = WALLS;
     Screen.spritelevel = 5;
     Screen.walllevel = 0;

@@ -27,13 +27,8 @@ constexpr uint8_t kBackdrop = 8;
 class SpritesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetHeadless(true);
-    Screen = Tscreen{};
-    Screen.Usinggraph = 1;
     Tplayerstart ps{};
-    testing::internal::CaptureStdout();
-    InitScreen(&ps);
-    testing::internal::GetCapturedStdout();
+    OpenPlanScreen(&ps);
     setlinestyle(LS_SOLID, 0, LT_NORM);
   }
   void TearDown() override { closegraph(); }

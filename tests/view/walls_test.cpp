@@ -24,13 +24,8 @@ constexpr uint8_t kBackdrop = 8;  // a colour no wall uses, so erased pixels sho
 class WallsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetHeadless(true);
-    Screen = Tscreen{};
-    Screen.Usinggraph = 1;
     Tplayerstart ps{};
-    testing::internal::CaptureStdout();
-    InitScreen(&ps);
-    testing::internal::GetCapturedStdout();
+    OpenPlanScreen(&ps);
   }
   void TearDown() override { closegraph(); }
 

@@ -1,0 +1,32 @@
+// Pixel sets of the framebuffer for the surface tests: what is lit, and a readable comparison.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <utility>
+
+#include "platform/display.h"
+
+using Pts = std::set<std::pair<int, int>>;
+
+inline Pts Lit() {
+  Pts p;
+  for (int y = 0; y < VIDEO_H; ++y)
+    for (int x = 0; x < VIDEO_W; ++x)
+      if (VideoRam[y][x]) p.insert({x, y});
+  return p;
+}
+
+// Equal pixel sets, or a list of the pixels missing and the pixels too many.
+inline ::testing::AssertionResult SamePixels(const Pts& got, const Pts& want) {
+  if (got == want) return ::testing::AssertionSuccess();
+  std::string missing, extra;
+  int nm = 0, ne = 0;
+  for (auto& p : want)
+    if (!got.count(p) && nm++ < 12) missing += " (" + std::to_string(p.first) + "," + std::to_string(p.second) + ")";
+  for (auto& p : got)
+    if (!want.count(p) && ne++ < 12) extra += " (" + std::to_string(p.first) + "," + std::to_string(p.second) + ")";
+  return ::testing::AssertionFailure() << nm << " missing:" << missing << "; " << ne << " extra:" << extra;
+}
