@@ -1,0 +1,4 @@
+// dos
+#define GLOWBUG 1
+#define PEBBLE 40
+#define HIDDEN 9

@@ -1,0 +1,3 @@
+// head
+#define A 1
+#define B 2

@@ -1,0 +1,1 @@
+#define ONLYLINE 1 #define SAME 2

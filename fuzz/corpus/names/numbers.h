@@ -1,0 +1,9 @@
+// odd numbers
+#define NEG -1
+#define HEX 0x10
+#define MIXED 12ab
+#define BIG 99999999999
+#define W 32768
+#define X 65535
+7 8 9
+#define Y 1

@@ -1,0 +1,5 @@
+// tabs
+#define	TABBED	5
+#define SPACED 6
+#define  TWO   7  
+

@@ -1,0 +1,360 @@
+// Fuzz target: map file bytes through loading, statistics, checks, every drawing path, selection
+// and insertion.
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "interaction/dumps.h"
+#include "interaction/info.h"
+#include "interaction/mouseu.h"
+#include "interaction/select.h"
+#include "map/insert.h"
+#include "map/mapio.h"
+#include "names/nameh.h"
+#include "platform/console.h"
+#include "platform/files.h"
+#include "stats/stats.h"
+#include "surface/graph.h"
+#include "tool/check.h"
+#include "tool/plantool.h"
+#include "view/display.h"
+#include "view/sprites.h"
+#include "view/view.h"
+#include "view/walls.h"
+
+namespace {
+
+// A file that lives in memory only; its name is the descriptor's entry under /proc.
+struct MemFile {
+  int fd = -1;
+  std::string path;
+};
+
+MemFile MakeMemFile(const char* tag) {
+  MemFile f;
+  f.fd = memfd_create(tag, 0);
+  if (f.fd < 0) {
+    char tmpl[] = "/tmp/pv_fuzz_XXXXXX";
+    f.fd = mkstemp(tmpl);
+    if (f.fd < 0) abort();
+    unlink(tmpl);
+  }
+  f.path = "/proc/self/fd/" + std::to_string(f.fd);
+  return f;
+}
+
+void Fill(const MemFile& f, const uint8_t* data, size_t size) {
+  if (ftruncate(f.fd, 0) != 0) abort();
+  size_t done = 0;
+  while (done < size) {
+    ssize_t n = pwrite(f.fd, data + done, size - done, static_cast<off_t>(done));
+    if (n <= 0) abort();
+    done += static_cast<size_t>(n);
+  }
+}
+
+std::vector<uint8_t> Slurp(const MemFile& f) {
+  std::vector<uint8_t> out;
+  uint8_t buf[65536];
+  off_t at = 0;
+  for (;;) {
+    ssize_t n = pread(f.fd, buf, sizeof buf, at);
+    if (n < 0) abort();
+    if (n == 0) break;
+    out.insert(out.end(), buf, buf + n);
+    at += n;
+  }
+  return out;
+}
+
+MemFile map_in, map_out;
+
+// Invented tile names, so that the information line has names to look up.
+const char kNames[] =
+    "// invented tile names\n"
+    "#define MARKERGLOW 1\n"
+    "#define REBIRTHSPOT 9\n"
+    "#define CRATEPILE 40\n"
+    "#define TELLYWALL 502\n"
+    "#define LOOKOUTEYE 621\n"
+    "#define ROAMERBEAST 1700\n"
+    "#define STARTPAD 1405\n"
+    "#define LASTWORD 2000\n";
+
+[[noreturn]] void Finding(const char* what) {
+  fprintf(stderr, "map_fuzz: %s\n", what);
+  abort();
+}
+
+// Where the file's counts say its parts lie, read as LoadMap does: a file cut short reads as
+// if it went on with zeros, since the blocks are cleared.
+std::vector<uint8_t> ExpectedImage(const uint8_t* data, size_t size) {
+  std::vector<uint8_t> img(data, data + size);
+  auto need = [&](size_t n) {
+    if (img.size() < n) img.resize(n, 0);
+  };
+  auto count_at = [&](size_t at) {
+    need(at + 2);
+    return static_cast<size_t>(img[at] | (img[at + 1] << 8));
+  };
+  size_t at = 20;
+  size_t ns = count_at(at);
+  at += 2 + ns * 40;
+  size_t nw = count_at(at);
+  at += 2 + nw * 32;
+  size_t np = count_at(at);
+  at += 2 + np * 44;
+  need(at);
+  img.resize(at);
+  return img;
+}
+
+void SetLevels(int16_t method, int16_t walllevel, int16_t spritelevel) {
+  Screen.drawmethod = static_cast<Tmethod>(method);
+  Screen.walllevel = walllevel;
+  Screen.spritelevel = spritelevel;
+}
+
+// Draws the plan and clears it both ways in the current view: by every method (2 is no
+// method: no walls at all), or by one of them for a level of many records.
+void DrawEveryWay(const Tmap* map, int view, bool all_levels, bool heavy) {
+  for (int16_t method = 0; method <= 2; ++method) {
+    if (heavy && method != view % 3) continue;
+    if (all_levels) {
+      // Every sprite level once, the wall levels turning with them.
+      for (int16_t sl = 0; sl < 6; ++sl) {
+        SetLevels(method, static_cast<int16_t>((sl + method) % 3), sl);
+        DisplayMap(map);
+      }
+    } else {
+      SetLevels(method, static_cast<int16_t>((view + method) % 3),
+                static_cast<int16_t>((view * 2 + method) % 6));
+      DisplayMap(map);
+    }
+  }
+  SetLevels(WALLS, static_cast<int16_t>(view % 3), static_cast<int16_t>(5 - view % 6));
+  DrawScreen(map);
+  Screen.clearmethod = 1;
+  ClearScreen(map);
+  Screen.clearmethod = 0;
+  ClearScreen(map);
+}
+
+// Moves the selection to what lies under (x, y), as the main loop's hover does.
+void SelectAt(Tmap* map, int16_t x, int16_t y) {
+  Mousex = x;
+  Mousey = y;
+  int16_t changed = SelectSprite(map);
+  if (Cursprite < -1 || (Cursprite >= 0 && !ValidSprite(map, Cursprite)))
+    Finding("SelectSprite left Cursprite outside the sprite array");
+  if (changed && Cursprite < 0) Finding("SelectSprite reported a change to no sprite");
+  if (Cursprite >= 0) {
+    const Tsprite* s = &map->sprite[Cursprite];
+    SpriteInfo(s, Cursprite);
+    std::string l1, l2;
+    SpriteInfoText(s, Cursprite, &l1, &l2);
+    if (ValidSector(map, s->sectnum))
+      ShowSector(&map->sector[s->sectnum], map->wall, map->numwalls);
+  }
+}
+
+void SelectAround(Tmap* map) {
+  const int16_t fixed[][2] = {{0, 0},   {639, 479},       {319, 192},     {320, 240},
+                              {-1, -1}, {-32768, -32768}, {32767, 32767}, {5, 379}};
+  for (const auto& p : fixed) SelectAt(map, p[0], p[1]);
+  // Onto the first sprites, wherever the mapping puts them (low 16 bits, as callers take).
+  for (uint32_t i = 0; i < map->numsprites && i < 6; ++i) {
+    int32_t sx = MapXScreenX(map->sprite[i].x), sy = MapYScreenY(map->sprite[i].y);
+    SelectAt(map, static_cast<int16_t>(static_cast<uint16_t>(sx)),
+             static_cast<int16_t>(static_cast<uint16_t>(sy)));
+  }
+}
+
+// Straight surface calls with coordinates taken from the map (16-bit, as the drawers pass).
+void SurfaceWithMapCoordinates(const Tmap* map) {
+  for (uint32_t i = 0; i < map->numwalls && i < 4; ++i) {
+    const Twall& w = map->wall[i];
+    int x = static_cast<int16_t>(static_cast<uint16_t>(w.x));
+    int y = static_cast<int16_t>(static_cast<uint16_t>(w.y));
+    int x2 = static_cast<int16_t>(static_cast<uint16_t>(w.x >> 16));
+    int y2 = static_cast<int16_t>(static_cast<uint16_t>(w.y >> 16));
+    setcolor(w.pal & 15);
+    setlinestyle(static_cast<uint16_t>(w.picnum) % 5, static_cast<uint16_t>(w.overpicnum),
+                 (w.shade & 1) ? LT_THICK : LT_NORM);
+    line(x, y, x2, y2);
+    rectangle(x, y, x2, y2);
+    moveto(x, y);
+    lineto(x2, y2);
+    circle(x, y, static_cast<uint16_t>(w.hitag) % 2048);
+    setfillstyle(FILL_SOLID, w.pal & 15);
+    bar(x, y, x2, y2);
+    outtextxy(x, y, "MARKERGLOW");
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // The viewer talks a lot on standard output; the fuzzer reports on standard error.
+  int devnull = open("/dev/null", O_WRONLY);
+  if (devnull < 0 || dup2(devnull, STDOUT_FILENO) < 0) abort();
+  close(devnull);
+  map_in = MakeMemFile("pv_map_in");
+  map_out = MakeMemFile("pv_map_out");
+  SetHeadless(true);
+  element = LoadNameHText(kNames, static_cast<long>(sizeof kNames - 1));
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  Fill(map_in, data, size);
+
+  // Loading, and the writer giving the same bytes back.
+  int handle = -1;
+  auto* map = static_cast<Tmap*>(FPAllocMem(sizeof(Tmap)));
+  LoadMap(map_in.path.c_str(), &handle, map);
+  if (!map->sector || !map->wall || !map->sprite) Finding("LoadMap left an array missing");
+  SaveMap(map_out.path.c_str(), map);
+  if (Slurp(map_out) != ExpectedImage(data, size))
+    Finding("SaveMap after LoadMap did not give the file's bytes back");
+
+  // A level of many records gets fewer views and checks, so that every input stays quick;
+  // which views it gets turns with the input.
+  const uint32_t records = uint32_t{map->numwalls} + map->numsprites + map->numsectors;
+  const uint32_t stride = records > 20000 ? 9 : records > 2000 ? 3 : 1;
+  const uint32_t phase = size ? data[size - 1] % stride : 0;
+
+  // Statistics, seeded, gathered record by record and reported.
+  Outofrange = 0;
+  InitStats(map);
+  for (uint32_t i = 0; i < map->numsectors; ++i) SectorStats(&map->sector[i]);
+  for (uint32_t i = 0; i < map->numwalls; ++i) WallStats(&map->wall[i]);
+  for (uint32_t i = 0; i < map->numsprites; ++i) SpriteStats(&map->sprite[i]);
+  ShowStats();
+  if (Stats.numsectors != map->numsectors || Stats.numwalls != map->numwalls ||
+      Stats.numsprites != map->numsprites)
+    Finding("the statistics counts differ from the map's counts");
+
+  // The batch checks: the checker itself, and on smaller levels the tool's own entry.
+  for (const std::string& problem : CheckLevel(map, static_cast<int64_t>(size)))
+    if (problem.empty()) Finding("plantool check gave an empty problem line");
+  if (stride == 1) {
+    std::string path = map_in.path;
+    char a0[] = "plantool", a1[] = "check";
+    char* argv[] = {a0, a1, path.data(), nullptr};
+    int rc = PlantoolMain(3, argv);
+    if (rc != 0 && rc != 1) Finding("plantool check gave an exit code other than 0 or 1");
+  }
+
+  // Text dumps of the first and last records.
+  if (map->numsectors) {
+    ShowSectorTxt(&map->sector[0]);
+    ShowSectorTxt(&map->sector[map->numsectors - 1]);
+  }
+  if (map->numwalls) {
+    ShowWallTxt(&map->wall[0]);
+    ShowWallTxt(&map->wall[map->numwalls - 1]);
+  }
+
+  // The graphics screen, off-screen.
+  ConHome();  // the text cursor of the last input would move this one's text
+  Screen = Tscreen{};
+  Screen.Usinggraph = 1;
+  Cursprite = -1;
+  ResetInput();
+  InitScreen(&map->playerstart);
+
+  for (int view = 0; view < 9; ++view) {
+    // Every view starts from the start-up one.
+    Screen.centrex = map->playerstart.posx;
+    Screen.centrey = map->playerstart.posy;
+    SetScale(49);
+    switch (view) {
+      case 0:  // start-up view
+        break;
+      case 1:  // zoomed in as far as it goes
+        for (int i = 0; i < 40; ++i) ZoomIn();
+        break;
+      case 2:  // zoomed out as far as it goes
+        for (int i = 0; i < 300; ++i) ZoomOut();
+        break;
+      case 3:
+        Screen.centrex = INT32_MIN;
+        Screen.centrey = INT32_MIN;
+        for (int i = 0; i < 40; ++i) ZoomIn();
+        break;
+      case 4:
+        Screen.centrex = INT32_MAX;
+        Screen.centrey = INT32_MAX;
+        for (int i = 0; i < 300; ++i) ZoomOut();
+        break;
+      case 5:
+        Screen.centrex = INT32_MAX;
+        Screen.centrey = INT32_MIN;
+        break;
+      case 6:  // on the map's first wall, close up
+        if (map->numwalls) {
+          Screen.centrex = map->wall[0].x;
+          Screen.centrey = map->wall[0].y;
+        }
+        for (int i = 0; i < 40; ++i) ZoomIn();
+        break;
+      case 7:  // re-centred by the pointer at the screen's extremes, far out
+        for (int i = 0; i < 300; ++i) ZoomOut();
+        Mousex = -32768;
+        Mousey = 32767;
+        CentreMap();
+        Mousex = 32767;
+        Mousey = -32768;
+        CentreMap();
+        break;
+      case 8:  // on the first sprite
+        if (map->numsprites) {
+          Screen.centrex = map->sprite[0].x;
+          Screen.centrey = map->sprite[0].y;
+        }
+        break;
+    }
+    const bool always = stride < 9 && (view == 0 || view == 8);
+    if (!always && static_cast<uint32_t>(view) % stride != phase) continue;
+    DrawEveryWay(map, view, view == 0 && stride == 1, stride > 1);
+    if (view == 0 || view == 8 || stride == 9) SelectAround(map);
+  }
+
+  // Sector outlines of the first sectors, drawn and taken back.
+  for (uint32_t i = 0; i < map->numsectors && i < 32; ++i) {
+    ShowSector(&map->sector[i], map->wall, map->numwalls);
+    HideSector(&map->sector[i], map->wall, map->numwalls);
+  }
+  SurfaceWithMapCoordinates(map);
+
+  // Insertion at the view centre, then the plan with the new sprite, selected under the pointer.
+  const uint16_t before = map->numsprites;
+  CreateSprite(map, 1, 181, 14, Screen.centrex, Screen.centrey);
+  if (before < 65535 && map->numsprites != before + 1)
+    Finding("CreateSprite did not add one sprite");
+  if (map->numsprites < before) Finding("CreateSprite lost sprites");
+  if (stride == 1) {
+    SetLevels(WALLS, 0, 5);
+    DrawScreen(map);
+    SelectAt(map, 319, 192);
+    DrawScreen(map);
+  }
+
+  closegraph();
+  DosClose(handle);
+  FPFreeMem(map->sector);
+  FPFreeMem(map->wall);
+  FPFreeMem(map->sprite);
+  FPFreeMem(map);
+  Cursprite = -1;
+  return 0;
+}
