@@ -198,6 +198,9 @@ int CmdCheck(const std::vector<std::string>& args) {
   auto size = std::filesystem::file_size(path, ec);
   const int64_t length = ec ? -1 : static_cast<int64_t>(size);
   std::vector<std::string> problems = CheckLevel(l.map, length);
+  // A directory or a device reads as an empty or endless level; that is no sound map file.
+  if (!std::filesystem::is_regular_file(path, ec))
+    problems.insert(problems.begin(), std::string("file ") + path + ": not a regular file");
   for (const std::string& p : problems) ConPrintf("%s\n", p.c_str());
   if (problems.empty())
     ConPrintf("no problems\n");

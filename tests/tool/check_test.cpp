@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <functional>
 #include <string>
@@ -178,6 +180,18 @@ TEST(PlantoolCheck, CountWithNoRecordsBehindItIsOneProblem) {
   RunResult r = Check(bytes);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "file length 22: cut short, the counts need 2621426 bytes\n1 problem\n");
+}
+
+TEST(PlantoolCheck, WhatIsNoMapFileIsAProblem) {
+  // A directory reads as nothing and a device as an endless run of zeros: both would look
+  // like an empty sound level.
+  std::string dir = ScratchDir();
+  ASSERT_EQ(mkdir((dir + "/folder.map").c_str(), 0755), 0);
+  for (const char* path : {"folder.map", "/dev/zero"}) {
+    RunResult r = RunProgram("plantool", {"check", path}, dir);
+    EXPECT_EQ(r.status, 1) << path;
+    EXPECT_EQ(r.out, std::string("file ") + path + ": not a regular file\n1 problem\n");
+  }
 }
 
 TEST(PlantoolCheck, LargeBrokenLevelReportsEveryRecord) {
