@@ -155,7 +155,9 @@ void BM_RedrawLimitsArrows(benchmark::State& state) {
 
 }  // namespace
 
-// Argument: the clear method (0 clears the whole screen, 1 redraws the plan in black).
+// One iteration is one redraw as a pass of the program does it: ClearScreen by the clear
+// method in the argument (0 clears the whole screen, 1 redraws the plan in black, so it draws
+// everything twice), then DrawScreen (frame, plan, player start, centre mark, box).
 BENCHMARK(BM_RedrawDemo)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RedrawLimits)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RedrawLimitsArrows)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

@@ -218,21 +218,73 @@ inline void Walk(uint8_t* p, int64_t n, ptrdiff_t ms, ptrdiff_t ns, uint64_t r, 
   }
 }
 
-// The same for lines of any length: the error term stepped exactly, pixel by pixel.
+// The same for lines of any length: the error term stepped exactly, pixel by pixel. Its
+// set-up is next to nothing, so the few visible pixels of a clipped line take it too. Pixels
+// the pattern leaves out are written with what they hold, so that nothing branches on it.
 void WalkLong(uint8_t* p, int64_t n, ptrdiff_t ms, ptrdiff_t ns, int64_t r, int64_t tn, int64_t tm,
               unsigned phase, uint16_t pattern, uint8_t c) {
+  // The step across is taken by a mask, not a branch: a line's steps follow no pattern
+  // a predictor could learn. (r < 2 * tm <= 2^35, so tm - 1 - r cannot overflow.)
+  ptrdiff_t off = 0;
+  if (pattern == PATTERN_SOLID) {
+    for (; n > 0; --n) {
+      p[off] = c;
+      r += tn;
+      const int64_t across = (tm - 1 - r) >> 63;  // all ones once r reaches tm
+      r -= tm & across;
+      off += ms + (ns & across);
+    }
+    return;
+  }
   uint32_t pat = pattern;
   pat = ((pat << phase) | (pat >> (16 - phase))) & 0xFFFF;
-  ptrdiff_t off = 0;
   for (; n > 0; --n) {
-    if (pat & 0x8000) p[off] = c;
+    p[off] = (pat & 0x8000) ? c : p[off];
     pat = ((pat << 1) | (pat >> 15)) & 0xFFFF;
-    off += ms;
     r += tn;
-    if (r >= tm) {
-      r -= tm;
-      off += ns;
+    const int64_t across = (tm - 1 - r) >> 63;
+    r -= tm & across;
+    off += ms + (ns & across);
+  }
+}
+
+// Lines of at most this many pixels skip Walk's set-up: ShortWalk when wholly on the
+// screen, WalkLong when clipped.
+constexpr int64_t SHORT_RUN = 32;
+
+// A short line wholly on the screen, one pixel wide or, with side the byte distance to its
+// two neighbours across the run, three, from its first point (r = tm / 2, pattern phase 0).
+// The row or column of each pixel is read off the same fixed-point sum as Walk's, so no
+// pixel waits on the one before it, and all three pixels of a step are written at once.
+template <bool thick>
+void ShortWalk(uint8_t* p, int n, ptrdiff_t ms, ptrdiff_t ns, ptrdiff_t side, uint32_t tn, uint32_t tm,
+               uint16_t pattern, uint8_t c) {
+  const uint64_t q = work->recip[tm];
+  uint64_t f = uint64_t{tm / 2} * q;
+  const uint64_t fs = uint64_t{tn} * q;
+  ptrdiff_t o = 0;
+  if (pattern == PATTERN_SOLID) {
+    for (; n > 0; --n, f += fs, o += ms) {
+      uint8_t* const at = p + o + static_cast<ptrdiff_t>(f >> FRAC) * ns;
+      *at = c;
+      if (thick) {
+        at[-side] = c;
+        at[side] = c;
+      }
     }
+    return;
+  }
+  // Pixels the pattern leaves out are written with what they hold: nothing branches on it.
+  uint32_t pat = pattern;
+  for (; n > 0; --n, f += fs, o += ms) {
+    uint8_t* const at = p + o + static_cast<ptrdiff_t>(f >> FRAC) * ns;
+    const bool draw = (pat & 0x8000) != 0;
+    *at = draw ? c : *at;
+    if (thick) {
+      at[-side] = draw ? c : at[-side];
+      at[side] = draw ? c : at[side];
+    }
+    pat = ((pat << 1) | (pat >> 15)) & 0xFFFF;
   }
 }
 
@@ -282,7 +334,7 @@ void Segment(int64_t m1, int64_t n1, int64_t am, int64_t an, int sm, int sn, int
   const ptrdiff_t ms = sm * mstep, ns = sn * nstep;
   const int64_t n = ib - ia + 1;
   const unsigned phase = static_cast<unsigned>(ia & 15);
-  if (am < FAST_MAJOR)
+  if (n > SHORT_RUN && am < FAST_MAJOR)
     Walk(p, n, ms, ns, static_cast<uint64_t>(r), static_cast<uint64_t>(tn), static_cast<uint64_t>(tm),
          phase, pattern, c);
   else
@@ -308,27 +360,39 @@ void Stroke(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint16_t pattern, ui
     Segment(y1, x1, ady, adx, sy, sx, MAX_Y, MAX_X, VIDEO_W, 1, false, pattern, c);
 }
 
-// The common line: solid, one pixel wide, both ends on the screen. The same walk as any other
-// line, reached without the clipping.
+// The common line: both ends on the screen (thick lines a pixel inside it), solid or short.
+// The same pixels as the clipping path, reached without it.
 bool QuickLine(int x1, int y1, int x2, int y2) {
-  if (line_pattern != PATTERN_SOLID || thickness != LT_NORM ||
-      static_cast<unsigned>(x1) > MAX_X || static_cast<unsigned>(x2) > MAX_X ||
-      static_cast<unsigned>(y1) > MAX_Y || static_cast<unsigned>(y2) > MAX_Y)
+  const bool thick = thickness == LT_THICK;
+  const unsigned margin = thick ? 1u : 0u;  // (x - margin) wraps huge when x < margin
+  if (static_cast<unsigned>(x1) - margin > MAX_X - 2 * margin ||
+      static_cast<unsigned>(x2) - margin > MAX_X - 2 * margin ||
+      static_cast<unsigned>(y1) - margin > MAX_Y - 2 * margin ||
+      static_cast<unsigned>(y2) - margin > MAX_Y - 2 * margin)
     return false;
+  // Directions and axes picked by masks, not jumps: a plan's lines run every way at random.
   const int dx = x2 - x1, dy = y2 - y1;
   const int adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
-  const ptrdiff_t sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -VIDEO_W : VIDEO_W;
+  const bool shallow = adx >= ady;
+  const int axes = -static_cast<int>(shallow);  // all ones when x is the major axis
+  const int am = (adx & axes) | (ady & ~axes), an = (ady & axes) | (adx & ~axes);
+  if (am >= SHORT_RUN && line_pattern != PATTERN_SOLID) return false;
+  const ptrdiff_t sx = (dx >> 31) | 1, sy = ((dy >> 31) | 1) * VIDEO_W;
+  const ptrdiff_t wide = axes;
+  const ptrdiff_t ms = (sx & wide) | (sy & ~wide), ns = (sy & wide) | (sx & ~wide);
+  // A thick line's neighbours: above and below when it is more across than down.
+  const ptrdiff_t side = 1 + (VIDEO_W - 1) * static_cast<ptrdiff_t>(adx > ady);
   uint8_t* const p = &VideoRam[y1][x1];
   const uint8_t c = static_cast<uint8_t>(color);
-  if (adx >= ady) {
-    if (adx == 0)
-      *p = c;
+  if (am < SHORT_RUN) {
+    if (thick)
+      ShortWalk<true>(p, am + 1, ms, ns, side, 2u * an, 2u * am, line_pattern, c);
     else
-      Walk(p, adx + 1, sx, sy, static_cast<uint64_t>(adx), 2 * static_cast<uint64_t>(ady),
-           2 * static_cast<uint64_t>(adx), 0, PATTERN_SOLID, c);
+      ShortWalk<false>(p, am + 1, ms, ns, 0, 2u * an, 2u * am, line_pattern, c);
   } else {
-    Walk(p, ady + 1, sy, sx, static_cast<uint64_t>(ady), 2 * static_cast<uint64_t>(adx),
-         2 * static_cast<uint64_t>(ady), 0, PATTERN_SOLID, c);
+    for (int k = thick ? -1 : 0; k <= (thick ? 1 : 0); ++k)
+      Walk(p + k * side, am + 1, ms, ns, static_cast<uint64_t>(am), 2 * static_cast<uint64_t>(an),
+           2 * static_cast<uint64_t>(am), 0, PATTERN_SOLID, c);
   }
   VideoDirty = true;
   return true;
@@ -391,6 +455,34 @@ void Octant(int64_t cx, int64_t cy, int64_t radius, int ex, int ey, bool swap, u
         Plot(px, py + 1, c);
       }
     }
+    if (d < 0) {
+      d += 2 * x + 3;
+    } else {
+      d += 2 * (x - y) + 5;
+      --y;
+    }
+  }
+}
+
+// A circle with a pixel to spare on every side of the screen (for the thick arc): the
+// octants' own walk from column offset 0, all eight mirror images plotted at each step.
+void WholeCircle(int cx, int cy, int radius, uint8_t c) {
+  const bool thick = thickness == LT_THICK;
+  int x = 0, y = radius, d = 1 - radius;
+  for (; x <= y; ++x) {
+    for (int sx = -1; sx <= 1; sx += 2)
+      for (int sy = -1; sy <= 1; sy += 2) {
+        uint8_t* a = &rows[cy + sy * y][cx + sx * x];  // an octant near the top or bottom
+        uint8_t* b = &rows[cy + sy * x][cx + sx * y];  // an octant near the left or right
+        *a = c;
+        *b = c;
+        if (thick) {
+          a[-VIDEO_W] = c;
+          a[VIDEO_W] = c;
+          b[-1] = c;
+          b[1] = c;
+        }
+      }
     if (d < 0) {
       d += 2 * x + 3;
     } else {
@@ -535,17 +627,15 @@ void setcolor(int c) { color = c & 15; }
 int getcolor() { return color; }
 
 void setlinestyle(int linestyle, unsigned upattern, int thick) {
-  uint16_t pattern;
-  switch (linestyle) {
-    case LS_SOLID: pattern = PATTERN_SOLID; break;
-    case LS_DOTTED: pattern = PATTERN_DOTTED; break;
-    case LS_USER: pattern = static_cast<uint16_t>(upattern & 0xFFFF); break;
-    default: result = GR_ERROR; return;
-  }
-  if (thick != 0 && thick != LT_NORM && thick != LT_THICK) {
+  // Picked without a jump table: the plan switches between solid and dotted for walls in
+  // no order a predictor could follow.
+  const bool known = linestyle == LS_SOLID || linestyle == LS_DOTTED || linestyle == LS_USER;
+  if (!known || (thick != 0 && thick != LT_NORM && thick != LT_THICK)) {
     result = GR_ERROR;
     return;
   }
+  uint16_t pattern = linestyle == LS_DOTTED ? PATTERN_DOTTED : PATTERN_SOLID;
+  pattern = linestyle == LS_USER ? static_cast<uint16_t>(upattern & 0xFFFF) : pattern;
   line_style = linestyle;
   line_pattern = pattern;
   thickness = thick == LT_THICK ? LT_THICK : LT_NORM;
@@ -592,6 +682,12 @@ void circle(int x, int y, int radius) {
     return;
   }
   const uint8_t c = static_cast<uint8_t>(color);
+  const int64_t r = radius;
+  if (x - r >= 1 && x + r < MAX_X && y - r >= 1 && y + r < MAX_Y) {
+    WholeCircle(x, y, radius, c);
+    VideoDirty = true;
+    return;
+  }
   for (int ex = -1; ex <= 1; ex += 2)
     for (int ey = -1; ey <= 1; ey += 2) {
       Octant(x, y, radius, ex, ey, false, c);
@@ -610,7 +706,17 @@ void bar(int left, int top, int right, int bottom) {
   b = Min(b, MAX_Y);
   if (l > r || t > b) return;
   const uint8_t c = static_cast<uint8_t>(fill_style == FILL_EMPTY ? 0 : fill_color);
-  for (int64_t y = t; y <= b; ++y) std::memset(rows[y] + l, c, static_cast<size_t>(r - l + 1));
+  const size_t w = static_cast<size_t>(r - l + 1);
+  if (w >= 8 && w <= 16) {
+    // The small bars of the plan: two overlapping 8-byte stores a row cost less than a call.
+    const uint64_t eight = 0x0101010101010101ull * c;
+    for (int64_t y = t; y <= b; ++y) {
+      std::memcpy(rows[y] + l, &eight, 8);
+      std::memcpy(rows[y] + l + w - 8, &eight, 8);
+    }
+  } else {
+    for (int64_t y = t; y <= b; ++y) std::memset(rows[y] + l, c, w);
+  }
   VideoDirty = true;
 }
 

@@ -2,6 +2,7 @@
 #include "view/sprites.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "surface/graph.h"
 #include "view/view.h"
@@ -29,6 +30,49 @@ inline int16_t TruncPixel(long double v) {
   return static_cast<int16_t>(v);
 }
 
+// Pixels of points already found in view, with no call and no division: the values of
+// MapXScreenX and MapYScreenY, the quotient by the scale read off a kept reciprocal
+// (m = ceil(2^64 / scale); for a magnitude below 2^32 the multiply-high is exactly the
+// truncated quotient) and the rest of the sum taken from the mapping of the centre itself.
+// Worked out once a loop; a scale below 2 (no span) maps through the functions.
+struct Tplace {
+  bool exact;
+  int32_t scalex, scaley;  // the scales mx and my were worked out for
+  uint64_t mx, my;
+  int32_t cx, cy, bx, by;
+};
+Tplace place;
+
+inline void RefreshPlace() {
+  place.exact = Screen.scalex < 2 || Screen.scaley < 2;
+  if (place.exact) return;
+  if (place.scalex != Screen.scalex || place.scaley != Screen.scaley) {
+    place.scalex = Screen.scalex;
+    place.scaley = Screen.scaley;
+    place.mx = UINT64_MAX / static_cast<uint64_t>(Screen.scalex) + 1;
+    place.my = UINT64_MAX / static_cast<uint64_t>(Screen.scaley) + 1;
+  }
+  place.cx = Screen.centrex;
+  place.cy = Screen.centrey;
+  place.bx = MapXScreenX(Screen.centrex);
+  place.by = MapYScreenY(Screen.centrey);
+}
+
+inline int32_t PlaceAxis(int32_t v, int32_t centre, uint64_t m, int32_t base) {
+  const uint32_t d = static_cast<uint32_t>(v) - static_cast<uint32_t>(centre);
+  const uint32_t neg = 0u - (d >> 31);  // all ones below the centre: a mask, not a branch
+  const uint32_t n = (d ^ neg) - neg;
+  __extension__ typedef unsigned __int128 Wide;
+  const uint32_t q = static_cast<uint32_t>((static_cast<Wide>(n) * m) >> 64);
+  return static_cast<int32_t>(((q ^ neg) - neg) + static_cast<uint32_t>(base));
+}
+inline int32_t PlaceX(int32_t x) {
+  return place.exact ? MapXScreenX(x) : PlaceAxis(x, place.cx, place.mx, place.bx);
+}
+inline int32_t PlaceY(int32_t y) {
+  return place.exact ? MapYScreenY(y) : PlaceAxis(y, place.cy, place.my, place.by);
+}
+
 // The visibility test of a sprite: its centre strictly inside the plan area with a
 // margin of 5 pixels (margins in 16 bits), tested on the map-unit offsets so that a
 // sprite out of view costs no division; a sprite in view then maps its centre. Every
@@ -36,16 +80,20 @@ inline int16_t TruncPixel(long double v) {
 Tspan spanx, spany;
 
 inline void RefreshSpans() {
+  RefreshPlace();
   SpanRefreshX(&spanx, Add16(Screen.mapleft, 5), Sub16(Screen.mapright, 5));
   SpanRefreshY(&spany, Add16(Screen.maptop, 5), Sub16(Screen.mapbottom, 5));
 }
 
 inline bool SpriteVisible(const Tsprite* s, int32_t* x1, int32_t* y1) {
   if (!SpanHasX(&spanx, s->x) || !SpanHasY(&spany, s->y)) return false;
-  *x1 = MapXScreenX(s->x);
-  *y1 = MapYScreenY(s->y);
+  *x1 = PlaceX(s->x);
+  *y1 = PlaceY(s->y);
   return true;
 }
+
+// yes when c holds, else no, by a mask.
+inline int Pick(bool c, int yes, int no) { return no ^ ((yes ^ no) & -static_cast<int>(c)); }
 
 inline bool IsItemOrEnemy(int16_t pic) {
   return (pic >= 21 && pic <= 61) || (pic >= 1680 && pic <= 2809) || pic == 100;
@@ -83,17 +131,18 @@ void DrawOneSprite(const Tsprite* sprite, int16_t clearing) {
   const int16_t pic = sprite->picnum;
   const unsigned orient = OrientationBits(sprite->cstat);
   // Every rule that matches replaces the colour: the last one decides.
+  // (Each rule a select rather than a jump: the sprites of a map come in no order.)
   int colour = Colors.plainsprite;
-  if (orient == 1) colour = Colors.wallflat;
-  if (sprite->cstat.blocking) colour = Colors.blockingsprite;
-  if (pic <= 10) colour = Colors.se;
-  if ((pic >= 21 && pic <= 61) || pic == 100) colour = Colors.item;
-  if (pic >= 1680 && pic <= 2809) colour = Colors.enemy;
-  if (pic == 1267) colour = Colors.rat;
-  if (orient == 2) colour = Colors.groundflat;
-  if (sprite->pal == 1) colour = Colors.netgames;
-  if (pic == 1405) colour = Colors.playerstart;
-  if (pic == 1247) colour = Colors.seenine;
+  colour = Pick(orient == 1, Colors.wallflat, colour);
+  colour = Pick(sprite->cstat.blocking, Colors.blockingsprite, colour);
+  colour = Pick(pic <= 10, Colors.se, colour);
+  colour = Pick((pic >= 21 && pic <= 61) | (pic == 100), Colors.item, colour);
+  colour = Pick(pic >= 1680 && pic <= 2809, Colors.enemy, colour);
+  colour = Pick(pic == 1267, Colors.rat, colour);
+  colour = Pick(orient == 2, Colors.groundflat, colour);
+  colour = Pick(sprite->pal == 1, Colors.netgames, colour);
+  colour = Pick(pic == 1405, Colors.playerstart, colour);
+  colour = Pick(pic == 1247, Colors.seenine, colour);
 
   const int thickness = (sprite->cstat.hitscan || pic == 1247) ? LT_THICK : LT_NORM;
   const bool realcentre = sprite->cstat.realcentering;

@@ -32,6 +32,32 @@ inline int32_t Div32(int32_t a, int32_t b) {
   return a / b;
 }
 
+// The mappings divide by the scale for every point they place, and the scale rarely
+// changes: its reciprocal is kept, and a quotient is a multiply-high of the magnitude.
+// With m = ceil(2^64 / d) and n < 2^32, n * m / 2^64 exceeds n / d by less than 2^-32,
+// while the fraction of n / d stays at least 1 / d below the next whole number, so the
+// quotient is exactly trunc(n / d).
+struct Reciprocal {
+  int32_t divisor;  // 0: none worked out yet
+  uint64_t m;
+};
+Reciprocal recipx, recipy;
+
+inline int32_t DivScale(int32_t a, int32_t b, Reciprocal* rc) {
+  if (b < 2) return Div32(a, b);
+  if (rc->divisor != b) {
+    rc->divisor = b;
+    rc->m = UINT64_MAX / static_cast<uint64_t>(b) + 1;
+  }
+  // The magnitude and the sign put back by a mask: points fall either side of the centre
+  // at random, so a branch on the sign would often be guessed wrong.
+  const uint32_t neg = static_cast<uint32_t>(a >> 31);  // all ones below zero
+  const uint32_t n = (static_cast<uint32_t>(a) ^ neg) - neg;
+  __extension__ typedef unsigned __int128 Wide;
+  const uint32_t q = static_cast<uint32_t>((static_cast<Wide>(n) * rc->m) >> 64);
+  return static_cast<int32_t>((q ^ neg) - neg);  // q <= 2^30
+}
+
 // Half the plan area's width and height, formed in 16 bits and truncated toward zero.
 inline int16_t HalfWidth() {
   return static_cast<int16_t>(static_cast<int16_t>(Screen.mapright - Screen.mapleft) / 2);
@@ -171,12 +197,12 @@ int16_t InitGraphMode(int gm, int gd) {
 // and row cover 2 * scale - 1 map values and every other one covers scale values. The hit
 // test and the pointer centring go through the same mappings, so they agree with the plan.
 int32_t MapXScreenX(int32_t mapx) {
-  int32_t q = Div32(Sub32(mapx, Screen.centrex), Screen.scalex);
+  int32_t q = DivScale(Sub32(mapx, Screen.centrex), Screen.scalex, &recipx);
   return Add32(Add32(q, HalfWidth()), Screen.mapleft);
 }
 
 int32_t MapYScreenY(int32_t mapy) {
-  int32_t q = Div32(Sub32(mapy, Screen.centrey), Screen.scaley);
+  int32_t q = DivScale(Sub32(mapy, Screen.centrey), Screen.scaley, &recipy);
   return Add32(Add32(q, HalfHeight()), Screen.maptop);
 }
 

@@ -1,12 +1,60 @@
 // Wall and sector drawing: one wall in its kind's colour and style, and the loops over walls.
 #include "view/walls.h"
 
+#include <cstdint>
+
 #include "surface/graph.h"
 #include "view/view.h"
 
 namespace {
 
+// yes when c holds, else no, by a mask.
+inline int Pick(bool c, int yes, int no) { return no ^ ((yes ^ no) & -static_cast<int>(c)); }
+
 inline bool WallIndexOk(int32_t i, uint16_t numwalls) { return i >= 0 && i < numwalls; }
+
+// Pixels of points already found in view, with no call and no division: the values of
+// MapXScreenX and MapYScreenY, the quotient by the scale read off a kept reciprocal
+// (m = ceil(2^64 / scale); for a magnitude below 2^32 the multiply-high is exactly the
+// truncated quotient) and the rest of the sum taken from the mapping of the centre itself.
+// Worked out once a loop; a scale below 2 (no span) maps through the functions.
+struct Tplace {
+  bool exact;
+  int32_t scalex, scaley;  // the scales mx and my were worked out for
+  uint64_t mx, my;
+  int32_t cx, cy, bx, by;
+};
+Tplace place;
+
+inline void RefreshPlace() {
+  place.exact = Screen.scalex < 2 || Screen.scaley < 2;
+  if (place.exact) return;
+  if (place.scalex != Screen.scalex || place.scaley != Screen.scaley) {
+    place.scalex = Screen.scalex;
+    place.scaley = Screen.scaley;
+    place.mx = UINT64_MAX / static_cast<uint64_t>(Screen.scalex) + 1;
+    place.my = UINT64_MAX / static_cast<uint64_t>(Screen.scaley) + 1;
+  }
+  place.cx = Screen.centrex;
+  place.cy = Screen.centrey;
+  place.bx = MapXScreenX(Screen.centrex);
+  place.by = MapYScreenY(Screen.centrey);
+}
+
+inline int32_t PlaceAxis(int32_t v, int32_t centre, uint64_t m, int32_t base) {
+  const uint32_t d = static_cast<uint32_t>(v) - static_cast<uint32_t>(centre);
+  const uint32_t neg = 0u - (d >> 31);  // all ones below the centre: a mask, not a branch
+  const uint32_t n = (d ^ neg) - neg;
+  __extension__ typedef unsigned __int128 Wide;
+  const uint32_t q = static_cast<uint32_t>((static_cast<Wide>(n) * m) >> 64);
+  return static_cast<int32_t>(((q ^ neg) - neg) + static_cast<uint32_t>(base));
+}
+inline int32_t PlaceX(int32_t x) {
+  return place.exact ? MapXScreenX(x) : PlaceAxis(x, place.cx, place.mx, place.bx);
+}
+inline int32_t PlaceY(int32_t y) {
+  return place.exact ? MapYScreenY(y) : PlaceAxis(y, place.cy, place.my, place.by);
+}
 
 // Both ends strictly inside the plan area: tested on the map-unit offsets first, so a
 // wall out of view costs no division; a wall in view then maps its ends. Every entry
@@ -14,6 +62,7 @@ inline bool WallIndexOk(int32_t i, uint16_t numwalls) { return i >= 0 && i < num
 Tspan spanx, spany;
 
 inline void RefreshSpans() {
+  RefreshPlace();
   SpanRefreshX(&spanx, Screen.mapleft, Screen.mapright);
   SpanRefreshY(&spany, Screen.maptop, Screen.mapbottom);
 }
@@ -25,23 +74,16 @@ inline bool WallVisible(const Twall* wall, const Twall* wall2) {
 
 // The line of a wall already known to be in view.
 void DrawVisibleWall(const Twall* wall, const Twall* wall2, int16_t clearing) {
-  int colour;
-  if (wall->nextsector == -1) {
-    colour = Colors.solidwall;
-  } else if (wall->overpicnum == 560) {
-    colour = Colors.mirror;
-  } else if (wall->cstat.masked) {
-    colour = Colors.maskable;
-  } else if (wall->cstat.blocking) {
-    colour = Colors.blockingwall;
-  } else {
-    colour = Colors.doublewall;
-  }
-  int style = LS_SOLID;
-  if (wall->cstat.oneway) {
-    colour = Colors.oneway;
-    style = LS_DOTTED;
-  }
+  // The first rule that holds decides; worked from the last rule back, each a select
+  // rather than a jump, as a map's walls come in no order.
+  int colour = Colors.doublewall;
+  colour = Pick(wall->cstat.blocking, Colors.blockingwall, colour);
+  colour = Pick(wall->cstat.masked, Colors.maskable, colour);
+  colour = Pick(wall->overpicnum == 560, Colors.mirror, colour);
+  colour = Pick(wall->nextsector == -1, Colors.solidwall, colour);
+  const bool oneway = wall->cstat.oneway;
+  colour = Pick(oneway, Colors.oneway, colour);
+  const int style = Pick(oneway, LS_DOTTED, LS_SOLID);
   if (clearing == WALL_ERASE) {
     colour = 0;
   } else if (clearing == WALL_HILITE) {
@@ -52,7 +94,7 @@ void DrawVisibleWall(const Twall* wall, const Twall* wall2, int16_t clearing) {
   setcolor(colour);
   setlinestyle(style, 0, thickness);
   // Both ends lie inside the plan area, so the low 16 bits are the exact pixels.
-  line(MapXScreenX(wall->x), MapYScreenY(wall->y), MapXScreenX(wall2->x), MapYScreenY(wall2->y));
+  line(PlaceX(wall->x), PlaceY(wall->y), PlaceX(wall2->x), PlaceY(wall2->y));
 }
 
 // Sector walls wallptr .. wallptr + wallnum - 1, cut to the part that lies in the array.
@@ -94,10 +136,16 @@ void DrawWalls(const Twall* wall, uint16_t numwalls, int16_t walllevel) {
     // A neighbour or end point outside the array is never followed: that wall is left
     // out. The reverse side of a one-way wall is left out too; its neighbour is looked
     // up only once the wall is known to be in view (the outcome is the same).
-    if (w.nextwall != -1 && !WallIndexOk(w.nextwall, numwalls)) continue;
+    // (-1 and the indices in the array are exactly the values whose successor lies in
+    // 0..numwalls.)
+    if (static_cast<uint32_t>(w.nextwall + 1) > numwalls) continue;
     if (!WallIndexOk(w.point2, numwalls)) continue;
     if (!WallVisible(&w, &wall[w.point2])) continue;
-    if (w.nextwall != -1 && wall[w.nextwall].cstat.oneway) continue;
+    // The neighbour's flag read either way and the "none" case masked off, so that only
+    // the rare skip is a jump.
+    const bool has_next = w.nextwall != -1;
+    const bool reverse_of_oneway = wall[has_next ? w.nextwall : i].cstat.oneway;
+    if (has_next & reverse_of_oneway) continue;
     DrawVisibleWall(&w, &wall[w.point2], WALL_DRAW);
   }
 }

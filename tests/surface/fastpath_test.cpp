@@ -1,0 +1,152 @@
+// The quick paths of the surface (lines and circles wholly on the screen, small bars) against
+// the clipping paths: the same shape moved partly off the screen must keep exactly the same
+// pixels where it still shows.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+
+#include "platform/display.h"
+#include "support/support.h"
+#include "surface/graph.h"
+#include "surface/pixelset.h"
+
+namespace {
+
+class FastPath : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetHeadless(true);
+    int gd = GD_VGA, gm = GM_VGAHI;
+    initgraph(&gd, &gm, "");
+    ASSERT_EQ(graphresult(), GR_OK);
+  }
+  void TearDown() override { closegraph(); }
+};
+
+// The pixels of `p` moved by (dx, dy), keeping those that land on the screen.
+Pts Moved(const Pts& p, int dx, int dy) {
+  Pts q;
+  for (auto [x, y] : p) {
+    const int mx = x + dx, my = y + dy;
+    if (mx >= 0 && mx < VIDEO_W && my >= 0 && my < VIDEO_H) q.insert({mx, my});
+  }
+  return q;
+}
+
+struct Style {
+  const char* name;
+  int style;
+  unsigned pattern;
+  int thickness;
+};
+const Style kStyles[] = {
+    {"solid", LS_SOLID, 0, LT_NORM},          {"dotted", LS_DOTTED, 0, LT_NORM},
+    {"user", LS_USER, 0xF39A, LT_NORM},       {"solid thick", LS_SOLID, 0, LT_THICK},
+    {"dotted thick", LS_DOTTED, 0, LT_THICK}, {"user thick", LS_USER, 0x8001, LT_THICK},
+};
+
+// A line drawn wholly on the screen takes the quick path; the same line moved so that one end
+// lies just off an edge (or, thick, on the edge row or column) goes through the clipping.
+// Short and long runs, every direction, ends on and next to the edges.
+TEST_F(FastPath, LinesOnTheScreenMatchTheClippedPathPixelForPixel) {
+  std::mt19937 rng(7321);
+  for (const Style& st : kStyles) {
+    setlinestyle(st.style, st.pattern, st.thickness);
+    setcolor(12);
+    for (int n = 0; n < 400; ++n) {
+      const int run = n % 4 == 0 ? 200 : 40;  // mostly short: the plan's walls and figures
+      std::uniform_int_distribution<int> d(-run, run);
+      int x1 = std::uniform_int_distribution<int>(0, VIDEO_W - 1)(rng);
+      int y1 = std::uniform_int_distribution<int>(0, VIDEO_H - 1)(rng);
+      int x2 = x1 + d(rng), y2 = y1 + d(rng);
+      // Pull both ends onto the screen, the first sometimes right onto the last row or column
+      // where the whole line still shows (a thick line's neighbours must show too).
+      const int e = st.thickness == LT_THICK ? 1 : 0;
+      auto clamp = [e](int v, int hi) { return v < e ? e : v > hi - e ? hi - e : v; };
+      x1 = clamp(x1, VIDEO_W - 1);
+      y1 = clamp(y1, VIDEO_H - 1);
+      x2 = clamp(x2, VIDEO_W - 1);
+      y2 = clamp(y2, VIDEO_H - 1);
+      if (n % 5 == 1) x1 = n % 2 ? e : VIDEO_W - 1 - e;
+      if (n % 7 == 2) y1 = n % 2 ? e : VIDEO_H - 1 - e;
+      ClearVideo();
+      line(x1, y1, x2, y2);
+      const Pts whole = Lit();
+      // Moved so that its leftmost, then its topmost, end sits one pixel off the screen.
+      const int mx = -(x1 < x2 ? x1 : x2) - 1, my = -(y1 < y2 ? y1 : y2) - 1;
+      const int moves[][2] = {{mx, 0}, {0, my}, {mx, my}};
+      for (const auto& m : moves) {
+        ClearVideo();
+        line(x1 + m[0], y1 + m[1], x2 + m[0], y2 + m[1]);
+        ASSERT_TRUE(SamePixels(Lit(), Moved(whole, m[0], m[1])))
+            << st.name << " (" << x1 << "," << y1 << ")-(" << x2 << "," << y2 << ") moved by ("
+            << m[0] << "," << m[1] << ")";
+      }
+    }
+  }
+}
+
+// lineto takes the same quick path as line.
+TEST_F(FastPath, LinetoMatchesLine) {
+  std::mt19937 rng(99);
+  std::uniform_int_distribution<int> xs(0, VIDEO_W - 1), ys(0, VIDEO_H - 1), d(-20, 20);
+  for (const Style& st : kStyles) {
+    setlinestyle(st.style, st.pattern, st.thickness);
+    for (int n = 0; n < 100; ++n) {
+      const int x1 = xs(rng), y1 = ys(rng), x2 = x1 + d(rng), y2 = y1 + d(rng);
+      ClearVideo();
+      line(x1, y1, x2, y2);
+      const Pts want = Lit();
+      ClearVideo();
+      moveto(x1, y1);
+      lineto(x2, y2);
+      ASSERT_TRUE(SamePixels(Lit(), want)) << st.name << " (" << x1 << "," << y1 << ")-(" << x2 << "," << y2 << ")";
+    }
+  }
+}
+
+// A circle with room on every side is drawn in one sweep; moved partly off the screen it is
+// drawn octant by octant with clipping. Both must agree, thin and thick, radius 0 up.
+TEST_F(FastPath, CirclesOnTheScreenMatchTheClippedPath) {
+  for (int thick : {LT_NORM, LT_THICK}) {
+    setlinestyle(LS_SOLID, 0, thick);
+    for (int r = 0; r <= 120; r += (r < 12 ? 1 : 9)) {
+      const int cx = 320, cy = 240;
+      ClearVideo();
+      circle(cx, cy, r);
+      const Pts whole = Lit();
+      ASSERT_FALSE(whole.empty());
+      // Centre moved to just inside, on, and past each edge.
+      const int moves[][2] = {{-(cx - r) + 1, 0}, {-(cx - r), 0}, {(VIDEO_W - 1 - cx - r) - 1, 0},
+                              {0, -(cy - r)},     {0, -(cy - r) - 3}, {0, VIDEO_H - 1 - cy - r},
+                              {-cx, -cy}};
+      for (const auto& m : moves) {
+        ClearVideo();
+        circle(cx + m[0], cy + m[1], r);
+        ASSERT_TRUE(SamePixels(Lit(), Moved(whole, m[0], m[1])))
+            << "radius " << r << " thickness " << thick << " moved by (" << m[0] << "," << m[1] << ")";
+      }
+    }
+  }
+}
+
+// Bars of every small width fill exactly their rectangle, both ends inclusive, and nothing else.
+TEST_F(FastPath, BarsOfEverySmallWidthFillExactlyTheirRectangle) {
+  setfillstyle(FILL_SOLID, 5);
+  for (int w = 1; w <= 24; ++w) {
+    for (int left : {0, 3, 631 - w + 8}) {
+      ClearVideo();
+      const int top = 100, bottom = 106, right = left + w - 1;
+      bar(left, top, right, bottom);
+      Pts want;
+      for (int y = top; y <= bottom; ++y)
+        for (int x = left; x <= right && x < VIDEO_W; ++x) want.insert({x, y});
+      ASSERT_TRUE(SamePixels(Lit(), want)) << "width " << w << " from " << left;
+      ASSERT_EQ(CountColour(5), static_cast<int>(want.size()));
+    }
+  }
+}
+
+}  // namespace
