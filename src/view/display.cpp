@@ -24,6 +24,14 @@ void DrawSectorWalls(const Tmap* map) {
       if (!ValidWall(map, n)) break;
       ShowWall(&map->wall[w], &map->wall[n], WALL_DRAW);
       w = n;
+      // Back at the first wall: the rest of the walk goes round the same loop again, and a
+      // loop drawn again changes no pixel. Only the last part-loop, which decides what lies
+      // on top, is drawn, so a count far larger than the loop costs no time.
+      if (w == sec.wallptr) {
+        int32_t loop = k + 1;
+        int32_t left = sec.wallnum - loop;
+        k += left - left % loop;
+      }
     }
   }
 }

@@ -187,6 +187,28 @@ TEST_F(DisplayTest, DrawingMethodsWallsSectorsAndNone) {
   }
 }
 
+// Walking a loop more often than it has walls: the last wall walked lies on top, as if every
+// step had been drawn, however large the count.
+TEST_F(DisplayTest, SectorWalkRoundALoopLeavesTheLastWallOnTop) {
+  struct Row {
+    int16_t wallnum;
+    uint8_t on_top;  // colour of the shared segment
+  };
+  const Row rows[] = {{1, 15}, {2, 4}, {3, 15}, {4, 4}, {32766, 4}, {32767, 15}};
+  for (const Row& r : rows) {
+    Level l;
+    // Wall 0 is the one-sided (white) way from (100, 100) to (300, 100), wall 1 the
+    // two-sided (red) way back along the same segment: a loop of two.
+    l.walls = {Wall(100, 100, 1), Wall(300, 100, 0, 0, 0)};
+    l.sectors = {Sector(0, r.wallnum)};
+    StartAt(l, 500, 300);
+    Screen.drawmethod = SECTORS;
+    ClearVideo();
+    DrawScreen(l.Map());
+    EXPECT_EQ(Pixel(200, 100), r.on_top) << r.wallnum;
+  }
+}
+
 // A level whose indices point anywhere still draws its good parts and reads nothing outside.
 TEST_F(DisplayTest, BadIndicesAreNeverFollowed) {
   Level l = Room();
