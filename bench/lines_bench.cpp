@@ -1,8 +1,11 @@
 // Line drawing speed: a bare Bresenham loop, the surface's solid and dotted lines, and SDL2's
-// software renderer, all on the same segments into the same 640x480 byte buffer.
+// software renderer, all on the same segments into the same 640x480 byte buffer. Two sets:
+// segments between random points of the screen (long lines, pixel throughput), and segments
+// of 2 to 40 pixels, the sizes of the walls and sprite strokes a plan is made of.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -24,15 +27,29 @@ struct Seg {
   int x1, y1, x2, y2;
 };
 
-const std::vector<Seg>& Segments() {
-  static const std::vector<Seg> segs = [] {
+const std::vector<Seg>& Segments(int64_t set) {
+  static const std::vector<Seg> across = [] {
     std::mt19937 rng(20240611);
     std::uniform_int_distribution<int> xs(0, VIDEO_W - 1), ys(0, VIDEO_H - 1);
     std::vector<Seg> v(SEGMENTS);
     for (Seg& s : v) s = {xs(rng), ys(rng), xs(rng), ys(rng)};
     return v;
   }();
-  return segs;
+  static const std::vector<Seg> plan = [] {
+    std::mt19937 rng(20240612);
+    std::uniform_int_distribution<int> xs(40, VIDEO_W - 41), ys(40, VIDEO_H - 41), d(-40, 40);
+    std::vector<Seg> v(SEGMENTS);
+    for (Seg& s : v) {
+      int x = xs(rng), y = ys(rng), dx, dy;
+      do {
+        dx = d(rng);
+        dy = d(rng);
+      } while (std::max(std::abs(dx), std::abs(dy)) < 2);
+      s = {x, y, x + dx, y + dy};
+    }
+    return v;
+  }();
+  return set == 0 ? across : plan;
 }
 
 // The yardstick: textbook integer Bresenham with no clipping and no pattern.
@@ -63,7 +80,7 @@ void OpenSurface() {
 }
 
 void BM_BareBresenham(benchmark::State& state) {
-  const auto& segs = Segments();
+  const auto& segs = Segments(state.range(0));
   uint8_t c = 1;
   for (auto _ : state) {
     for (const Seg& s : segs) BareLine(s.x1, s.y1, s.x2, s.y2, c);
@@ -76,7 +93,7 @@ void BM_BareBresenham(benchmark::State& state) {
 void SurfaceLines(benchmark::State& state, int style) {
   OpenSurface();
   setlinestyle(style, 0, LT_NORM);
-  const auto& segs = Segments();
+  const auto& segs = Segments(state.range(0));
   int c = 1;
   for (auto _ : state) {
     setcolor(c);
@@ -108,7 +125,7 @@ void BM_SdlSoftwareRenderer(benchmark::State& state) {
     SDL_FreeSurface(surface);
     return;
   }
-  const auto& segs = Segments();
+  const auto& segs = Segments(state.range(0));
   int c = 1;
   for (auto _ : state) {
     SDL_SetRenderDrawColor(renderer, static_cast<Uint8>(VgaPalette[c] >> 16),
@@ -124,10 +141,11 @@ void BM_SdlSoftwareRenderer(benchmark::State& state) {
   SDL_FreeSurface(surface);
 }
 
-BENCHMARK(BM_BareBresenham);
-BENCHMARK(BM_SurfaceSolid);
-BENCHMARK(BM_SurfaceDotted);
-BENCHMARK(BM_SdlSoftwareRenderer);
+// Argument: the segment set (0 across the screen, 1 plan-sized).
+BENCHMARK(BM_BareBresenham)->Arg(0)->Arg(1);
+BENCHMARK(BM_SurfaceSolid)->Arg(0)->Arg(1);
+BENCHMARK(BM_SurfaceDotted)->Arg(0)->Arg(1);
+BENCHMARK(BM_SdlSoftwareRenderer)->Arg(0)->Arg(1);
 
 // Shows the usual table and keeps each benchmark's time per iteration for the ratios: the
 // median when repetitions were asked for, else the single run.
@@ -138,7 +156,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs) {
       if (r.error_occurred || r.iterations <= 0) continue;
-      const std::string& name = r.run_name.function_name;
+      const std::string name = r.run_name.function_name + "/" + r.run_name.args;
       if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
         seconds[name] = r.GetAdjustedRealTime();
       else if (r.run_type == Run::RT_Iteration && r.repetitions <= 1)
@@ -161,11 +179,15 @@ int main(int argc, char** argv) {
     auto it = reporter.seconds.find(name);
     return it == reporter.seconds.end() ? 0.0 : it->second;
   };
-  const double bare = t("BM_BareBresenham"), solid = t("BM_SurfaceSolid"),
-               dotted = t("BM_SurfaceDotted"), sdl = t("BM_SdlSoftwareRenderer");
-  if (bare > 0 && solid > 0) std::printf("solid / bare loop:    %.2fx (goal <= 1.5)\n", solid / bare);
-  if (solid > 0 && dotted > 0) std::printf("dotted / solid:       %.2fx (goal <= 1.3)\n", dotted / solid);
-  if (solid > 0 && sdl > 0) std::printf("SDL / solid (speedup): %.2fx (goal >= 3)\n", sdl / solid);
+  for (const char* set : {"0", "1"}) {
+    std::printf("segments %s:\n", *set == '0' ? "across the screen" : "of plan size (2-40 px)");
+    auto get = [&](const char* fn) { return t((std::string(fn) + "/" + set).c_str()); };
+    const double bare = get("BM_BareBresenham"), solid = get("BM_SurfaceSolid"),
+                 dotted = get("BM_SurfaceDotted"), sdl = get("BM_SdlSoftwareRenderer");
+    if (bare > 0 && solid > 0) std::printf("  solid / bare loop:     %.2fx (goal <= 1.5)\n", solid / bare);
+    if (solid > 0 && dotted > 0) std::printf("  dotted / solid:        %.2fx (goal <= 1.3)\n", dotted / solid);
+    if (solid > 0 && sdl > 0) std::printf("  SDL / solid (speedup): %.2fx (goal >= 3)\n", sdl / solid);
+  }
   benchmark::Shutdown();
   return 0;
 }
