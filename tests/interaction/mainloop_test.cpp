@@ -8,6 +8,7 @@
 
 #include "interaction/info.h"
 #include "interaction/mainloop.h"
+#include "platform/font.h"
 #include "platform/pointer.h"
 #include "interaction/scene.h"
 #include "view/display.h"
@@ -121,6 +122,23 @@ std::vector<LoopCase> Cases() {
                  EXPECT_EQ(Pixel(AX, ROW), 0);
                  EXPECT_EQ(Pixel(scene::S1_RIGHT, ROW), 15);
                  EXPECT_EQ(CountLit(0, 0, 639, 4), 0);  // the redraw cleared the message
+               }});
+  // With the clear method on nothing clears the whole screen, so the console's level message
+  // stays at column 1, row 1, over the start of "Clear method on!" (the frame corner is
+  // drawn again across it).
+  v.push_back({.name = "s_with_the_clear_method_on_leaves_its_message",
+               .steps = {Keys({'m'}), Keys({'s'}), Keys({'s'}), Keys({'s'}), Keys({'s'})},
+               .spritelevel = 3, .clearmethod = 1,
+               .out = "Sprite level 0Sprite level 1Sprite level 2Sprite level 3", .pixels = [] {
+                 const char text[] = "Sprite level 3";
+                 for (int i = 0; text[i]; ++i)
+                   for (int y = 0; y < 8; ++y)
+                     for (int b = 0; b < 8; ++b) {
+                       const int x = i * 8 + b;
+                       if ((y == 5 && x >= 5) || (x == 5 && y >= 5)) continue;  // the frame
+                       const bool set = Font8x8[static_cast<unsigned char>(text[i])][y] & (0x80 >> b);
+                       EXPECT_EQ(Pixel(x, y), set ? 7 : 0) << "at " << x << "," << y;
+                     }
                }});
   v.push_back({.name = "w_cycles_1_2_0", .steps = {Keys({'w'}), Keys({'w'}), Keys({'w'})},
                .out = "Wall level 1Wall level 2Wall level 0"});
