@@ -30,48 +30,7 @@ inline int16_t TruncPixel(long double v) {
   return static_cast<int16_t>(v);
 }
 
-// Pixels of points already found in view, with no call and no division: the values of
-// MapXScreenX and MapYScreenY, the quotient by the scale read off a kept reciprocal
-// (m = ceil(2^64 / scale); for a magnitude below 2^32 the multiply-high is exactly the
-// truncated quotient) and the rest of the sum taken from the mapping of the centre itself.
-// Worked out once a loop; a scale below 2 (no span) maps through the functions.
-struct Tplace {
-  bool exact;
-  int32_t scalex, scaley;  // the scales mx and my were worked out for
-  uint64_t mx, my;
-  int32_t cx, cy, bx, by;
-};
-Tplace place;
-
-inline void RefreshPlace() {
-  place.exact = Screen.scalex < 2 || Screen.scaley < 2;
-  if (place.exact) return;
-  if (place.scalex != Screen.scalex || place.scaley != Screen.scaley) {
-    place.scalex = Screen.scalex;
-    place.scaley = Screen.scaley;
-    place.mx = UINT64_MAX / static_cast<uint64_t>(Screen.scalex) + 1;
-    place.my = UINT64_MAX / static_cast<uint64_t>(Screen.scaley) + 1;
-  }
-  place.cx = Screen.centrex;
-  place.cy = Screen.centrey;
-  place.bx = MapXScreenX(Screen.centrex);
-  place.by = MapYScreenY(Screen.centrey);
-}
-
-inline int32_t PlaceAxis(int32_t v, int32_t centre, uint64_t m, int32_t base) {
-  const uint32_t d = static_cast<uint32_t>(v) - static_cast<uint32_t>(centre);
-  const uint32_t neg = 0u - (d >> 31);  // all ones below the centre: a mask, not a branch
-  const uint32_t n = (d ^ neg) - neg;
-  __extension__ typedef unsigned __int128 Wide;
-  const uint32_t q = static_cast<uint32_t>((static_cast<Wide>(n) * m) >> 64);
-  return static_cast<int32_t>(((q ^ neg) - neg) + static_cast<uint32_t>(base));
-}
-inline int32_t PlaceX(int32_t x) {
-  return place.exact ? MapXScreenX(x) : PlaceAxis(x, place.cx, place.mx, place.bx);
-}
-inline int32_t PlaceY(int32_t y) {
-  return place.exact ? MapYScreenY(y) : PlaceAxis(y, place.cy, place.my, place.by);
-}
+Tplace place;  // the placing of this file's loops
 
 // The visibility test of a sprite: its centre strictly inside the plan area with a
 // margin of 5 pixels (margins in 16 bits), tested on the map-unit offsets so that a
@@ -80,15 +39,15 @@ inline int32_t PlaceY(int32_t y) {
 Tspan spanx, spany;
 
 inline void RefreshSpans() {
-  RefreshPlace();
+  PlaceRefresh(&place);
   SpanRefreshX(&spanx, Add16(Screen.mapleft, 5), Sub16(Screen.mapright, 5));
   SpanRefreshY(&spany, Add16(Screen.maptop, 5), Sub16(Screen.mapbottom, 5));
 }
 
 inline bool SpriteVisible(const Tsprite* s, int32_t* x1, int32_t* y1) {
   if (!SpanHasX(&spanx, s->x) || !SpanHasY(&spany, s->y)) return false;
-  *x1 = PlaceX(s->x);
-  *y1 = PlaceY(s->y);
+  *x1 = PlaceX(&place, s->x);
+  *y1 = PlaceY(&place, s->y);
   return true;
 }
 

@@ -123,3 +123,46 @@ inline bool MapYWithin(Tspan* span, int32_t mapy, int32_t lo, int32_t hi) {
   SpanRefreshY(span, lo, hi);
   return SpanHasY(span, mapy);
 }
+
+// Pixels of points already found in view, with no call and no division: the values of
+// MapXScreenX and MapYScreenY, the quotient by the scale read off a kept reciprocal
+// (m = ceil(2^64 / scale); for a magnitude below 2^32 the multiply-high is exactly the
+// truncated quotient) and the rest of the sum taken from the mapping of the centre itself.
+// Worked out once a loop with PlaceRefresh; a scale below 2 maps through the functions.
+struct Tplace {
+  bool exact;              // scale below 2: map through the functions
+  int32_t scalex, scaley;  // the scales mx and my were worked out for
+  uint64_t mx, my;         // reciprocals of the scales
+  int32_t cx, cy;          // the view centre it was worked out for
+  int32_t bx, by;          // the centre's own pixel
+};
+
+inline void PlaceRefresh(Tplace* p) {
+  p->exact = Screen.scalex < 2 || Screen.scaley < 2;
+  if (p->exact) return;
+  if (p->scalex != Screen.scalex || p->scaley != Screen.scaley) {
+    p->scalex = Screen.scalex;
+    p->scaley = Screen.scaley;
+    p->mx = UINT64_MAX / static_cast<uint64_t>(Screen.scalex) + 1;
+    p->my = UINT64_MAX / static_cast<uint64_t>(Screen.scaley) + 1;
+  }
+  p->cx = Screen.centrex;
+  p->cy = Screen.centrey;
+  p->bx = MapXScreenX(Screen.centrex);
+  p->by = MapYScreenY(Screen.centrey);
+}
+
+inline int32_t PlaceAxis(int32_t v, int32_t centre, uint64_t m, int32_t base) {
+  const uint32_t d = static_cast<uint32_t>(v) - static_cast<uint32_t>(centre);
+  const uint32_t neg = 0u - (d >> 31);  // all ones below the centre: a mask, not a branch
+  const uint32_t n = (d ^ neg) - neg;
+  __extension__ typedef unsigned __int128 Wide;
+  const uint32_t q = static_cast<uint32_t>((static_cast<Wide>(n) * m) >> 64);
+  return static_cast<int32_t>(((q ^ neg) - neg) + static_cast<uint32_t>(base));
+}
+inline int32_t PlaceX(const Tplace* p, int32_t x) {
+  return p->exact ? MapXScreenX(x) : PlaceAxis(x, p->cx, p->mx, p->bx);
+}
+inline int32_t PlaceY(const Tplace* p, int32_t y) {
+  return p->exact ? MapYScreenY(y) : PlaceAxis(y, p->cy, p->my, p->by);
+}
