@@ -14,16 +14,7 @@
 
 namespace {
 
-class FastPath : public ::testing::Test {
- protected:
-  void SetUp() override {
-    SetHeadless(true);
-    int gd = GD_VGA, gm = GM_VGAHI;
-    initgraph(&gd, &gm, "");
-    ASSERT_EQ(graphresult(), GR_OK);
-  }
-  void TearDown() override { closegraph(); }
-};
+class FastPath : public OpenSurface {};
 
 // The pixels of `p` moved by (dx, dy), keeping those that land on the screen.
 Pts Moved(const Pts& p, int dx, int dy) {

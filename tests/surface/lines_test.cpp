@@ -55,16 +55,7 @@ Pts Row(int y, int x1, int x2) {
   return p;
 }
 
-class Lines : public ::testing::Test {
- protected:
-  void SetUp() override {
-    SetHeadless(true);
-    int gd = GD_VGA, gm = GM_VGAHI;
-    initgraph(&gd, &gm, "");
-    ASSERT_EQ(graphresult(), GR_OK);
-  }
-  void TearDown() override { closegraph(); }
-};
+class Lines : public OpenSurface {};
 
 struct Exact {
   int x1, y1, x2, y2;

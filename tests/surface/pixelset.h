@@ -1,4 +1,5 @@
-// Pixel sets of the framebuffer for the surface tests: what is lit, and a readable comparison.
+// Surface test helpers: the off-screen surface opened per test, the pixel set that is lit,
+// and a readable comparison of two sets.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,6 +9,19 @@
 #include <utility>
 
 #include "platform/display.h"
+#include "surface/graph.h"
+
+// Each test starts on a freshly opened, blank off-screen surface.
+class OpenSurface : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetHeadless(true);
+    int gd = GD_VGA, gm = GM_VGAHI;
+    initgraph(&gd, &gm, "");
+    ASSERT_EQ(graphresult(), GR_OK);
+  }
+  void TearDown() override { closegraph(); }
+};
 
 using Pts = std::set<std::pair<int, int>>;
 
