@@ -141,6 +141,69 @@ void Windows(uint8_t*& p, int64_t& n, ptrdiff_t ms, ptrdiff_t ns, uint64_t& r, u
 }
 #endif
 
+// Steep solid lines on the screen (tm < RECIP_ENTRIES), dir = ns = +-1: pixel k lies at
+// p + k*ms + dir*jk. The byte offset and the fraction share one 64-bit sum,
+// a_k = ((dir*k*ms) << 32) + (r + k*tn) * ceil(2^32 / tm), whose top half, shifted down with its
+// sign, is dir*k*ms + jk exactly: r + k*tn < 640*tm and the excess of the reciprocal below tm
+// keep the error under 2^32 / tm. Four pixels go side by side, each sum stepping four at a
+// time, so no pixel waits on the one before it; the stores, one row apart, set the pace.
+// (ceil(q / 2^20) with q = ceil(2^52 / tm) is ceil(2^32 / tm).)
+template <int dir>
+void SteepRun(uint8_t* p, int64_t n, ptrdiff_t ms, uint64_t r, uint64_t tn, uint64_t q, uint8_t c) {
+  const uint64_t q32 = (q + (uint64_t{1} << (FRAC - 32)) - 1) >> (FRAC - 32);
+  const uint64_t step = (static_cast<uint64_t>(dir * ms) << 32) + tn * q32;
+  uint64_t a0 = r * q32, a1 = a0 + step, a2 = a1 + step, a3 = a2 + step;
+  const uint64_t step4 = 4 * step;
+  auto at = [&](uint64_t a) { return p + dir * (static_cast<int64_t>(a) >> 32); };
+  for (; n >= 4; n -= 4) {
+    *at(a0) = c;
+    *at(a1) = c;
+    *at(a2) = c;
+    *at(a3) = c;
+    a0 += step4;
+    a1 += step4;
+    a2 += step4;
+    a3 += step4;
+  }
+  for (; n > 0; --n, a0 += step) *at(a0) = c;
+}
+
+// Shallow solid lines whose rows hold runs of W to 2W pixels (tn*W <= tm <= tn*2W; W = 1, 2, 4,
+// 8 or 16): each row but the first and the last is written with two W-byte stores, one from each end
+// of its run, overlapping when the run is shorter than 2W, so a row costs two stores however
+// many pixels it holds and nothing branches on its length. Row j's run starts at pixel
+// kj = ceil((j*tm - r) / tn), read off a fixed-point sum with ceil(2^32 / tn), exact while
+// j*tm + tn stays below 2^32 / tn (tn < 1280, at most 481 rows); the number of rows is
+// floor((r + (n-1)*tn) / tm) + 1, read off q as in Walk.
+template <int W>
+void RowPairs(uint8_t* p, int64_t n, ptrdiff_t ms, ptrdiff_t ns, uint64_t r, uint64_t tn, uint64_t tm,
+              uint64_t q, uint8_t c) {
+  const uint64_t qn = (work->recip[tn] + (uint64_t{1} << (FRAC - 32)) - 1) >> (FRAC - 32);
+  const int64_t rows = static_cast<int64_t>(((r + static_cast<uint64_t>(n - 1) * tn) * q) >> FRAC) + 1;
+  uint64_t kf = (tm - r + tn - 1) * qn;
+  const uint64_t kstep = tm * qn;
+  int64_t k = static_cast<int64_t>(kf >> 32);
+  for (int64_t i = 0; i < k && i < n; ++i) p[i * ms] = c;  // the first row
+  if (rows == 1) return;
+  uint8_t* row = p + ns;
+  uint8_t fill[16];
+  std::memset(fill, c, sizeof fill);
+  for (int64_t j = rows - 2; j > 0; --j) {
+    kf += kstep;
+    const int64_t next = static_cast<int64_t>(kf >> 32);
+    if (ms > 0) {
+      std::memcpy(row + k, fill, W);
+      std::memcpy(row + next - W, fill, W);
+    } else {
+      std::memcpy(row - k - (W - 1), fill, W);
+      std::memcpy(row - next + 1, fill, W);
+    }
+    k = next;
+    row += ns;
+  }
+  for (; k < n; ++k) row[k * ms] = c;  // the last row
+}
+
 // The visible part of a line: n pixels from p, the k-th at k*ms + jk*ns with
 // jk = floor((r + k*tn) / tm), r < tm, tn <= tm. jk is read off a fixed-point sum instead of an
 // error term: with q = ceil(2^52 / tm), floor((r + k*tn) * q / 2^52) equals jk exactly, since
@@ -149,10 +212,22 @@ void Windows(uint8_t*& p, int64_t& n, ptrdiff_t ms, ptrdiff_t ns, uint64_t& r, u
 inline void Walk(uint8_t* p, int64_t n, ptrdiff_t ms, ptrdiff_t ns, uint64_t r, uint64_t tn,
                  uint64_t tm, unsigned phase, uint16_t pattern, uint8_t c) {
   const uint64_t q = tm < RECIP_ENTRIES ? work->recip[tm] : ((uint64_t{1} << FRAC) + tm - 1) / tm;
+  // Solid lines that fit on the screen, neither straight nor diagonal: steep ones step four
+  // sums at once, shallow ones go row by row while their runs are at most 32 pixels long.
+  // (Longer lines need more than 32 bits of fraction and take the walks further down.)
+  if (pattern == PATTERN_SOLID && tm < RECIP_ENTRIES && tn > 0 && tn < tm) {
+    if (ns == 1) return SteepRun<1>(p, n, ms, r, tn, q, c);
+    if (ns == -1) return SteepRun<-1>(p, n, ms, r, tn, q, c);
+    if (tm <= 2 * tn) return RowPairs<1>(p, n, ms, ns, r, tn, tm, q, c);
+    if (tm <= 4 * tn) return RowPairs<2>(p, n, ms, ns, r, tn, tm, q, c);
+    if (tm <= 8 * tn) return RowPairs<4>(p, n, ms, ns, r, tn, tm, q, c);
+    if (tm <= 16 * tn) return RowPairs<8>(p, n, ms, ns, r, tn, tm, q, c);
+    if (tm <= 32 * tn) return RowPairs<16>(p, n, ms, ns, r, tn, tm, q, c);
+  }
 #if defined(__SSE2__)
   if ((ms == 1 || ms == -1) && n >= 16 && tm < RECIP_ENTRIES && tn > 0) {
-    // Lines that climb at most 3 rows in 16 columns go 16 columns at a time; steeper ones
-    // are quicker pixel by pixel.
+    // Lines that climb at most 3 rows in 16 columns go 16 columns at a time: patterned ones,
+    // and solid ones with runs longer than 32 pixels; steeper ones are quicker pixel by pixel.
     const int rows_max = static_cast<int>(((tm - 1 + 15 * tn) * q) >> FRAC);
     switch (rows_max) {
       case 1: Windows<1>(p, n, ms, ns, r, tn, tm, q, phase, pattern, c); break;
@@ -180,7 +255,7 @@ inline void Walk(uint8_t* p, int64_t n, ptrdiff_t ms, ptrdiff_t ns, uint64_t r, 
     const uint64_t g = (r * q) << (64 - FRAC);
     const uint64_t gs = (tn * q) << (64 - FRAC);
     if (ns == 1 || ns == -1) {
-      // Steep lines: the byte offset in the high half and the fraction in the low half of one
+      // The byte offset in the high half and the fraction in the low half of one
       // 128-bit sum, so one add-with-carry a pixel steps both. Going left, the fraction runs
       // complemented, its carry then meaning "no step", and the offset steps one less.
       const bool left = ns < 0;

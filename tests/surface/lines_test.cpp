@@ -270,6 +270,49 @@ TEST_F(Lines, SeededSegmentsOfEveryKindMatchTheWalkedLine) {
   }
 }
 
+// The walks read each pixel's row or column off a fixed-point sum, whose error grows with the
+// line's length and the length of its run: every slope of the longest lines that fit (and of
+// longer ones whose first end lies off the screen), in all four directions, each from both ends.
+TEST_F(Lines, EverySlopeOfTheLongestLinesMatchesTheWalkedLine) {
+  static uint8_t want[VIDEO_H][VIDEO_W];
+  const struct {
+    const char* kind;
+    bool steep;
+    int run;    // along the major axis
+    int shift;  // the major axis runs from its last row or column - run + shift; below 0 off it
+  } families[] = {
+      {"steep, full height", true, VIDEO_H - 1, 0},
+      {"steep, one short of full height", true, VIDEO_H - 2, 0},  // even runs meet half-way cases
+      {"steep, from above the screen", true, VIDEO_W - 1, 0},
+      {"steep, from above the screen, even run", true, VIDEO_W - 2, 0},
+      {"shallow, full width", false, VIDEO_W - 1, 0},
+      {"shallow, one short of full width", false, VIDEO_W - 2, 0},
+      {"shallow, from left of the screen", false, VIDEO_W - 2, -57},
+  };
+  for (auto& f : families) {
+    const int across = f.steep ? VIDEO_W - 1 : VIDEO_H - 1;  // room on the minor axis
+    int mismatches = 0;
+    for (int minor = 1; minor < f.run && minor <= across; ++minor) {
+      for (int way = 0; way < 4; ++way) {
+        // Minor axis either way; each line also drawn from its other end.
+        int m1 = (f.steep ? VIDEO_H : VIDEO_W) - 1 - f.run + f.shift, m2 = m1 + f.run;
+        int n1 = 0, n2 = minor;
+        if (way & 1) std::swap(n1, n2);
+        if (way & 2) std::swap(m1, m2), std::swap(n1, n2);
+        const int x1 = f.steep ? n1 : m1, y1 = f.steep ? m1 : n1;
+        const int x2 = f.steep ? n2 : m2, y2 = f.steep ? m2 : n2;
+        ClearVideo();
+        std::memset(want, 0, sizeof want);
+        line(x1, y1, x2, y2);
+        RefInto(want, x1, y1, x2, y2, 0xFFFF, false, 15);
+        if (std::memcmp(want, VideoRam, sizeof want) != 0 && ++mismatches <= 3)
+          ADD_FAILURE() << f.kind << ": " << x1 << "," << y1 << " - " << x2 << "," << y2;
+      }
+    }
+    EXPECT_EQ(mismatches, 0) << f.kind;
+  }
+}
+
 TEST_F(Lines, TheFullIntRangeIsClippedToo) {
   Pts diag, diag3, col0, col01, rows456;
   for (int k = 0; k < VIDEO_H; ++k) {
