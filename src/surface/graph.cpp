@@ -168,8 +168,8 @@ void SteepRun(uint8_t* p, int64_t n, ptrdiff_t ms, uint64_t r, uint64_t tn, uint
   for (; n > 0; --n, a0 += step) *at(a0) = c;
 }
 
-// Shallow solid lines whose rows hold runs of W to 2W pixels (tn*W <= tm <= tn*2W; W = 1, 2, 4,
-// 8 or 16): each row but the first and the last is written with two W-byte stores, one from each end
+// Shallow solid lines whose rows hold runs of W to 2W pixels (tn*W <= tm <= tn*2W; W = 2, 4, 8
+// or 16): each row but the first and the last is written with two W-byte stores, one from each end
 // of its run, overlapping when the run is shorter than 2W, so a row costs two stores however
 // many pixels it holds and nothing branches on its length. Row j's run starts at pixel
 // kj = ceil((j*tm - r) / tn), read off a fixed-point sum with ceil(2^32 / tn), exact while
@@ -204,6 +204,30 @@ void RowPairs(uint8_t* p, int64_t n, ptrdiff_t ms, ptrdiff_t ns, uint64_t r, uin
   for (; k < n; ++k) row[k * ms] = c;  // the last row
 }
 
+// Shallow solid lines that climb at least one row in two columns (tm <= 2*tn), whose runs of one
+// or two pixels gain nothing from going row by row: pixel k at p + k*ms + dir*jk*VIDEO_W, jk
+// off the same 32-bit fraction as SteepRun's, four pixels side by side.
+template <int dir>
+void ShallowRun(uint8_t* p, int64_t n, ptrdiff_t ms, uint64_t r, uint64_t tn, uint64_t q, uint8_t c) {
+  const uint64_t q32 = (q + (uint64_t{1} << (FRAC - 32)) - 1) >> (FRAC - 32);
+  const uint64_t step = tn * q32;
+  uint64_t a0 = r * q32, a1 = a0 + step, a2 = a1 + step, a3 = a2 + step;
+  const uint64_t step4 = 4 * step;
+  auto at = [&](uint8_t* b, uint64_t a) { return b + dir * static_cast<ptrdiff_t>(a >> 32) * VIDEO_W; };
+  uint8_t* b = p;
+  for (; n >= 4; n -= 4, b += 4 * ms) {
+    *at(b, a0) = c;
+    *at(b + ms, a1) = c;
+    *at(b + 2 * ms, a2) = c;
+    *at(b + 3 * ms, a3) = c;
+    a0 += step4;
+    a1 += step4;
+    a2 += step4;
+    a3 += step4;
+  }
+  for (; n > 0; --n, a0 += step, b += ms) *at(b, a0) = c;
+}
+
 // The visible part of a line: n pixels from p, the k-th at k*ms + jk*ns with
 // jk = floor((r + k*tn) / tm), r < tm, tn <= tm. jk is read off a fixed-point sum instead of an
 // error term: with q = ceil(2^52 / tm), floor((r + k*tn) * q / 2^52) equals jk exactly, since
@@ -212,13 +236,14 @@ void RowPairs(uint8_t* p, int64_t n, ptrdiff_t ms, ptrdiff_t ns, uint64_t r, uin
 inline void Walk(uint8_t* p, int64_t n, ptrdiff_t ms, ptrdiff_t ns, uint64_t r, uint64_t tn,
                  uint64_t tm, unsigned phase, uint16_t pattern, uint8_t c) {
   const uint64_t q = tm < RECIP_ENTRIES ? work->recip[tm] : ((uint64_t{1} << FRAC) + tm - 1) / tm;
-  // Solid lines that fit on the screen, neither straight nor diagonal: steep ones step four
-  // sums at once, shallow ones go row by row while their runs are at most 32 pixels long.
-  // (Longer lines need more than 32 bits of fraction and take the walks further down.)
+  // Solid lines that fit on the screen, neither straight nor diagonal: steep ones and the
+  // steepest of the shallow ones step four sums at once, the other shallow ones go row by row
+  // while their runs are at most 32 pixels long. (Longer lines need more than 32 bits of
+  // fraction and take the walks further down.)
   if (pattern == PATTERN_SOLID && tm < RECIP_ENTRIES && tn > 0 && tn < tm) {
     if (ns == 1) return SteepRun<1>(p, n, ms, r, tn, q, c);
     if (ns == -1) return SteepRun<-1>(p, n, ms, r, tn, q, c);
-    if (tm <= 2 * tn) return RowPairs<1>(p, n, ms, ns, r, tn, tm, q, c);
+    if (tm <= 2 * tn) return ns > 0 ? ShallowRun<1>(p, n, ms, r, tn, q, c) : ShallowRun<-1>(p, n, ms, r, tn, q, c);
     if (tm <= 4 * tn) return RowPairs<2>(p, n, ms, ns, r, tn, tm, q, c);
     if (tm <= 8 * tn) return RowPairs<4>(p, n, ms, ns, r, tn, tm, q, c);
     if (tm <= 16 * tn) return RowPairs<8>(p, n, ms, ns, r, tn, tm, q, c);
