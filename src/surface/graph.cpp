@@ -228,6 +228,44 @@ void ShallowRun(uint8_t* p, int64_t n, ptrdiff_t ms, uint64_t r, uint64_t tn, ui
   for (; n > 0; --n, a0 += step, b += ms) *at(b, a0) = c;
 }
 
+// Patterned lines on the screen (tm < RECIP_ENTRIES), 16 pixels at a time in the order of the
+// line: within each block only the pixels the pattern draws, listed once per line, so the inner
+// loop runs the same number of times every block. The row or column of each pixel comes off the
+// same 32-bit fraction as SteepRun's. steep: dir = ns; else dir is the sign of ns.
+template <bool steep, int dir>
+void PatternRun(uint8_t* p, int64_t n, ptrdiff_t ms, uint64_t r, uint64_t tn, uint64_t q,
+                unsigned phase, uint16_t pattern, uint8_t c) {
+  const uint64_t q32 = (q + (uint64_t{1} << (FRAC - 32)) - 1) >> (FRAC - 32);
+  const uint64_t step = (steep ? static_cast<uint64_t>(dir * ms) << 32 : 0) + tn * q32;
+  uint64_t f_off[16];
+  ptrdiff_t m_off[16];
+  int64_t l_of[16];
+  int on = 0;
+  for (unsigned l = 0; l < 16; ++l)
+    if ((pattern >> (15 - ((l + phase) & 15))) & 1) {
+      f_off[on] = l * step;
+      m_off[on] = static_cast<ptrdiff_t>(l) * ms;
+      l_of[on] = l;
+      ++on;
+    }
+  uint64_t a = r * q32;
+  uint8_t* b = p;
+  for (; n >= 16; n -= 16, a += 16 * step, b += 16 * ms)
+    for (int i = 0; i < on; ++i) {
+      if (steep)
+        p[dir * (static_cast<int64_t>(a + f_off[i]) >> 32)] = c;
+      else
+        b[m_off[i] + dir * static_cast<ptrdiff_t>((a + f_off[i]) >> 32) * VIDEO_W] = c;
+    }
+  for (int i = 0; i < on; ++i) {
+    if (l_of[i] >= n) break;  // the rest of the line is shorter than a block
+    if (steep)
+      p[dir * (static_cast<int64_t>(a + f_off[i]) >> 32)] = c;
+    else
+      b[m_off[i] + dir * static_cast<ptrdiff_t>((a + f_off[i]) >> 32) * VIDEO_W] = c;
+  }
+}
+
 // The visible part of a line: n pixels from p, the k-th at k*ms + jk*ns with
 // jk = floor((r + k*tn) / tm), r < tm, tn <= tm. jk is read off a fixed-point sum instead of an
 // error term: with q = ceil(2^52 / tm), floor((r + k*tn) * q / 2^52) equals jk exactly, since
@@ -303,7 +341,14 @@ inline void Walk(uint8_t* p, int64_t n, ptrdiff_t ms, ptrdiff_t ns, uint64_t r, 
     }
     return;
   }
-  // A pattern: each of the 16 phases it draws is a walk of its own, 16 pixels a step.
+  if (tm < RECIP_ENTRIES) {
+    if (ns == 1) return PatternRun<true, 1>(p, n, ms, r, tn, q, phase, pattern, c);
+    if (ns == -1) return PatternRun<true, -1>(p, n, ms, r, tn, q, phase, pattern, c);
+    if (ns > 0) return PatternRun<false, 1>(p, n, ms, r, tn, q, phase, pattern, c);
+    return PatternRun<false, -1>(p, n, ms, r, tn, q, phase, pattern, c);
+  }
+  // Longer lines with a pattern: each of the 16 phases it draws is a walk of its own, 16 pixels
+  // a step.
   const uint64_t f_step = 16 * tn * q;
   const ptrdiff_t o_step = 16 * ms;
   for (int64_t b = 0; b < 16 && b < n; ++b) {

@@ -280,16 +280,23 @@ TEST_F(Lines, EverySlopeOfTheLongestLinesMatchesTheWalkedLine) {
     bool steep;
     int run;    // along the major axis
     int shift;  // the major axis runs from its last row or column - run + shift; below 0 off it
+    int style;
+    unsigned pattern;
   } families[] = {
-      {"steep, full height", true, VIDEO_H - 1, 0},
-      {"steep, one short of full height", true, VIDEO_H - 2, 0},  // even runs meet half-way cases
-      {"steep, from above the screen", true, VIDEO_W - 1, 0},
-      {"steep, from above the screen, even run", true, VIDEO_W - 2, 0},
-      {"shallow, full width", false, VIDEO_W - 1, 0},
-      {"shallow, one short of full width", false, VIDEO_W - 2, 0},
-      {"shallow, from left of the screen", false, VIDEO_W - 2, -57},
+      {"steep, full height", true, VIDEO_H - 1, 0, LS_SOLID, 0},
+      // even runs meet the half-way cases
+      {"steep, one short of full height", true, VIDEO_H - 2, 0, LS_SOLID, 0},
+      {"steep, from above the screen", true, VIDEO_W - 1, 0, LS_SOLID, 0},
+      {"steep, from above the screen, even run", true, VIDEO_W - 2, 0, LS_SOLID, 0},
+      {"steep, one short of full height, dotted", true, VIDEO_H - 2, 0, LS_DOTTED, 0},
+      {"shallow, full width", false, VIDEO_W - 1, 0, LS_SOLID, 0},
+      {"shallow, one short of full width", false, VIDEO_W - 2, 0, LS_SOLID, 0},
+      {"shallow, from left of the screen", false, VIDEO_W - 2, -57, LS_SOLID, 0},
+      {"shallow, from left of the screen, 0xF39A", false, VIDEO_W - 2, -57, LS_USER, 0xF39A},
   };
   for (auto& f : families) {
+    setlinestyle(f.style, f.pattern, LT_NORM);
+    const uint16_t pat = f.style == LS_SOLID ? 0xFFFF : f.style == LS_DOTTED ? 0xCCCC : f.pattern;
     const int across = f.steep ? VIDEO_W - 1 : VIDEO_H - 1;  // room on the minor axis
     int mismatches = 0;
     for (int minor = 1; minor < f.run && minor <= across; ++minor) {
@@ -304,7 +311,7 @@ TEST_F(Lines, EverySlopeOfTheLongestLinesMatchesTheWalkedLine) {
         ClearVideo();
         std::memset(want, 0, sizeof want);
         line(x1, y1, x2, y2);
-        RefInto(want, x1, y1, x2, y2, 0xFFFF, false, 15);
+        RefInto(want, x1, y1, x2, y2, pat, false, 15);
         if (std::memcmp(want, VideoRam, sizeof want) != 0 && ++mismatches <= 3)
           ADD_FAILURE() << f.kind << ": " << x1 << "," << y1 << " - " << x2 << "," << y2;
       }
