@@ -141,14 +141,19 @@ void BM_SdlSoftwareRenderer(benchmark::State& state) {
   SDL_FreeSurface(surface);
 }
 
-// Argument: the segment set (0 across the screen, 1 plan-sized).
-BENCHMARK(BM_BareBresenham)->Arg(0)->Arg(1);
-BENCHMARK(BM_SurfaceSolid)->Arg(0)->Arg(1);
-BENCHMARK(BM_SurfaceDotted)->Arg(0)->Arg(1);
-BENCHMARK(BM_SdlSoftwareRenderer)->Arg(0)->Arg(1);
+// The least time of the repetitions: on a shared machine, the run least disturbed by others.
+double Least(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 
-// Shows the usual table and keeps each benchmark's time per iteration for the ratios: the
-// median when repetitions were asked for, else the single run.
+// Argument: the segment set (0 across the screen, 1 plan-sized).
+BENCHMARK(BM_BareBresenham)->Arg(0)->Arg(1)->ComputeStatistics("min", Least);
+BENCHMARK(BM_SurfaceSolid)->Arg(0)->Arg(1)->ComputeStatistics("min", Least);
+BENCHMARK(BM_SurfaceDotted)->Arg(0)->Arg(1)->ComputeStatistics("min", Least);
+BENCHMARK(BM_SdlSoftwareRenderer)->Arg(0)->Arg(1)->ComputeStatistics("min", Least);
+
+// Shows the usual table and keeps each benchmark's time per iteration for the ratios: the least
+// of the repetitions when they were asked for, else the single run. Timings on a shared machine
+// only ever gain from others' work, so the least time is the steadiest estimate of each side;
+// run with --benchmark_enable_random_interleaving=true so both sides meet the same spells.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   explicit RatioReporter(OutputOptions opts) : ConsoleReporter(opts) {}
@@ -157,7 +162,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     for (const Run& r : runs) {
       if (r.error_occurred || r.iterations <= 0) continue;
       const std::string name = r.run_name.function_name + "/" + r.run_name.args;
-      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
+      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "min")
         seconds[name] = r.GetAdjustedRealTime();
       else if (r.run_type == Run::RT_Iteration && r.repetitions <= 1)
         seconds[name] = r.GetAdjustedRealTime();

@@ -4,7 +4,7 @@
 # process, and the CPU an idle viewer uses. Usage: bench/run.sh [REPETITIONS]
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
-reps="${1:-5}"
+reps="${1:-10}"
 "$top/scripts/deps.sh"
 cmake -S "$top" -B "$top/build-bench" -DCMAKE_BUILD_TYPE=Release -DPLANVIEW_BENCH=ON \
   -DPLANVIEW_TESTS=OFF >/dev/null
@@ -14,8 +14,10 @@ pin=""
 if command -v taskset >/dev/null; then pin="taskset -c 1"; fi
 for b in lines_bench redraw_bench select_bench render_process_bench; do
   echo "== $b"
+  # Repetitions of the benchmarks interleaved, so that a spell of load on a shared machine
+  # falls on all of them alike rather than on whichever ran then.
   $pin "$top/build-bench/bench/$b" --benchmark_repetitions="$reps" \
-    --benchmark_report_aggregates_only=true
+    --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
 done
 echo "== idle viewer"
 bash "$top/bench/idle_cpu.sh" "$top/build-bench"
