@@ -16,6 +16,7 @@
 
 #include <unistd.h>
 
+#include "least.h"
 #include "platform/display.h"
 #include "surface/graph.h"
 
@@ -140,9 +141,6 @@ void BM_SdlSoftwareRenderer(benchmark::State& state) {
   SDL_DestroyRenderer(renderer);
   SDL_FreeSurface(surface);
 }
-
-// The least time of the repetitions: on a shared machine, the run least disturbed by others.
-double Least(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 
 // Argument: the segment set (0 across the screen, 1 plan-sized).
 BENCHMARK(BM_BareBresenham)->Arg(0)->Arg(1)->ComputeStatistics("min", Least);

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "interaction/select.h"
+#include "least.h"
 #include "levels.h"
 #include "map/mapbuild.h"
 #include "platform/script.h"
@@ -81,10 +82,10 @@ void BM_RedrawLimitsArrows(benchmark::State& state) {
 // One iteration is one redraw as a pass of the program does it: ClearScreen by the clear
 // method in the argument (0 clears the whole screen, 1 redraws the plan in black, so it draws
 // everything twice), then DrawScreen (frame, plan, player start, centre mark, box).
-BENCHMARK(BM_RedrawDemo)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RedrawLimits)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RedrawLimitsArrows)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RedrawStress)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RedrawStressWide)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RedrawDemo)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Least);
+BENCHMARK(BM_RedrawLimits)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Least);
+BENCHMARK(BM_RedrawLimitsArrows)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Least);
+BENCHMARK(BM_RedrawStress)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Least);
+BENCHMARK(BM_RedrawStressWide)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Least);
 
 BENCHMARK_MAIN();

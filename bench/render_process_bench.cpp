@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "least.h"
 #include "levels.h"
 #include "map/mapio.h"
 
@@ -47,7 +48,7 @@ void BM_RenderProcess(benchmark::State& state, Tmap* (*level)()) {
 
 }  // namespace
 
-BENCHMARK_CAPTURE(BM_RenderProcess, limits, LimitsLevel)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_RenderProcess, stress, StressLevel)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_RenderProcess, limits, LimitsLevel)->Unit(benchmark::kMillisecond)->UseRealTime()->ComputeStatistics("min", Least);
+BENCHMARK_CAPTURE(BM_RenderProcess, stress, StressLevel)->Unit(benchmark::kMillisecond)->UseRealTime()->ComputeStatistics("min", Least);
 
 BENCHMARK_MAIN();

@@ -3,6 +3,7 @@
 
 #include "interaction/mouseu.h"
 #include "interaction/select.h"
+#include "least.h"
 #include "map/mapbuild.h"
 #include "platform/script.h"
 #include "surface/graph.h"
@@ -72,8 +73,8 @@ void BM_HoverHitHighestSelectable(benchmark::State& state) { Hover(state, 32767,
 
 }  // namespace
 
-BENCHMARK(BM_HoverNoHit)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_HoverHitLast)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_HoverHitHighestSelectable)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HoverNoHit)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Least);
+BENCHMARK(BM_HoverHitLast)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Least);
+BENCHMARK(BM_HoverHitHighestSelectable)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Least);
 
 BENCHMARK_MAIN();
