@@ -141,31 +141,44 @@ void Windows(uint8_t*& p, int64_t& n, ptrdiff_t ms, ptrdiff_t ns, uint64_t& r, u
 }
 #endif
 
-// Steep solid lines on the screen (tm < RECIP_ENTRIES), dir = ns = +-1: pixel k lies at
-// p + k*ms + dir*jk. The byte offset and the fraction share one 64-bit sum,
+// ceil(2^32 / d) from q = ceil(2^52 / d): ceil(q / 2^20) is ceil(2^32 / d).
+uint64_t Recip32(uint64_t q) { return (q + (uint64_t{1} << (FRAC - 32)) - 1) >> (FRAC - 32); }
+
+// Where pixel k of a line on the screen (tm < RECIP_ENTRIES) lies, from the sum a_k of the walks
+// below. Steep lines (dir = ns = +-1) keep the byte offset and the fraction in one sum,
 // a_k = ((dir*k*ms) << 32) + (r + k*tn) * ceil(2^32 / tm), whose top half, shifted down with its
 // sign, is dir*k*ms + jk exactly: r + k*tn < 640*tm and the excess of the reciprocal below tm
-// keep the error under 2^32 / tm. Four pixels go side by side, each sum stepping four at a
-// time, so no pixel waits on the one before it; the stores, one row apart, set the pace.
-// (ceil(q / 2^20) with q = ceil(2^52 / tm) is ceil(2^32 / tm).)
-template <int dir>
-void SteepRun(uint8_t* p, int64_t n, ptrdiff_t ms, uint64_t r, uint64_t tn, uint64_t q, uint8_t c) {
-  const uint64_t q32 = (q + (uint64_t{1} << (FRAC - 32)) - 1) >> (FRAC - 32);
-  const uint64_t step = (static_cast<uint64_t>(dir * ms) << 32) + tn * q32;
+// keep the error under 2^32 / tm. Shallow lines (dir the sign of ns) take jk, the row, from
+// a_k = (r + k*tn) * ceil(2^32 / tm), b being pixel k's column on the first row.
+template <bool steep, int dir>
+uint8_t* PixelAt(uint8_t* b, uint64_t a) {
+  if (steep) return b + dir * (static_cast<int64_t>(a) >> 32);
+  return b + dir * static_cast<ptrdiff_t>(a >> 32) * VIDEO_W;
+}
+
+// Solid lines on the screen, neither straight nor diagonal: steep ones, and shallow ones that
+// climb at least one row in two columns (tm <= 2*tn), whose runs of one or two pixels gain
+// nothing from going row by row. Four pixels go side by side, each sum stepping four at a time,
+// so no pixel waits on the one before it; the stores, mostly a row apart, set the pace.
+template <bool steep, int dir>
+void FourSums(uint8_t* p, int64_t n, ptrdiff_t ms, uint64_t r, uint64_t tn, uint64_t q, uint8_t c) {
+  const uint64_t q32 = Recip32(q);
+  const uint64_t step = (steep ? static_cast<uint64_t>(dir * ms) << 32 : 0) + tn * q32;
   uint64_t a0 = r * q32, a1 = a0 + step, a2 = a1 + step, a3 = a2 + step;
   const uint64_t step4 = 4 * step;
-  auto at = [&](uint64_t a) { return p + dir * (static_cast<int64_t>(a) >> 32); };
-  for (; n >= 4; n -= 4) {
-    *at(a0) = c;
-    *at(a1) = c;
-    *at(a2) = c;
-    *at(a3) = c;
+  const ptrdiff_t bs = steep ? 0 : ms;  // shallow lines: the column moves with every pixel
+  uint8_t* b = p;
+  for (; n >= 4; n -= 4, b += 4 * bs) {
+    *PixelAt<steep, dir>(b, a0) = c;
+    *PixelAt<steep, dir>(b + bs, a1) = c;
+    *PixelAt<steep, dir>(b + 2 * bs, a2) = c;
+    *PixelAt<steep, dir>(b + 3 * bs, a3) = c;
     a0 += step4;
     a1 += step4;
     a2 += step4;
     a3 += step4;
   }
-  for (; n > 0; --n, a0 += step) *at(a0) = c;
+  for (; n > 0; --n, a0 += step, b += bs) *PixelAt<steep, dir>(b, a0) = c;
 }
 
 // Shallow solid lines whose rows hold runs of W to 2W pixels (tn*W <= tm <= tn*2W; W = 2, 4, 8
@@ -178,7 +191,7 @@ void SteepRun(uint8_t* p, int64_t n, ptrdiff_t ms, uint64_t r, uint64_t tn, uint
 template <int W>
 void RowPairs(uint8_t* p, int64_t n, ptrdiff_t ms, ptrdiff_t ns, uint64_t r, uint64_t tn, uint64_t tm,
               uint64_t q, uint8_t c) {
-  const uint64_t qn = (work->recip[tn] + (uint64_t{1} << (FRAC - 32)) - 1) >> (FRAC - 32);
+  const uint64_t qn = Recip32(work->recip[tn]);
   const int64_t rows = static_cast<int64_t>(((r + static_cast<uint64_t>(n - 1) * tn) * q) >> FRAC) + 1;
   uint64_t kf = (tm - r + tn - 1) * qn;
   const uint64_t kstep = tm * qn;
@@ -204,38 +217,13 @@ void RowPairs(uint8_t* p, int64_t n, ptrdiff_t ms, ptrdiff_t ns, uint64_t r, uin
   for (; k < n; ++k) row[k * ms] = c;  // the last row
 }
 
-// Shallow solid lines that climb at least one row in two columns (tm <= 2*tn), whose runs of one
-// or two pixels gain nothing from going row by row: pixel k at p + k*ms + dir*jk*VIDEO_W, jk
-// off the same 32-bit fraction as SteepRun's, four pixels side by side.
-template <int dir>
-void ShallowRun(uint8_t* p, int64_t n, ptrdiff_t ms, uint64_t r, uint64_t tn, uint64_t q, uint8_t c) {
-  const uint64_t q32 = (q + (uint64_t{1} << (FRAC - 32)) - 1) >> (FRAC - 32);
-  const uint64_t step = tn * q32;
-  uint64_t a0 = r * q32, a1 = a0 + step, a2 = a1 + step, a3 = a2 + step;
-  const uint64_t step4 = 4 * step;
-  auto at = [&](uint8_t* b, uint64_t a) { return b + dir * static_cast<ptrdiff_t>(a >> 32) * VIDEO_W; };
-  uint8_t* b = p;
-  for (; n >= 4; n -= 4, b += 4 * ms) {
-    *at(b, a0) = c;
-    *at(b + ms, a1) = c;
-    *at(b + 2 * ms, a2) = c;
-    *at(b + 3 * ms, a3) = c;
-    a0 += step4;
-    a1 += step4;
-    a2 += step4;
-    a3 += step4;
-  }
-  for (; n > 0; --n, a0 += step, b += ms) *at(b, a0) = c;
-}
-
 // Patterned lines on the screen (tm < RECIP_ENTRIES), 16 pixels at a time in the order of the
 // line: within each block only the pixels the pattern draws, listed once per line, so the inner
-// loop runs the same number of times every block. The row or column of each pixel comes off the
-// same 32-bit fraction as SteepRun's. steep: dir = ns; else dir is the sign of ns.
+// loop runs the same number of times every block. Pixels are placed as PixelAt places them.
 template <bool steep, int dir>
 void PatternRun(uint8_t* p, int64_t n, ptrdiff_t ms, uint64_t r, uint64_t tn, uint64_t q,
                 unsigned phase, uint16_t pattern, uint8_t c) {
-  const uint64_t q32 = (q + (uint64_t{1} << (FRAC - 32)) - 1) >> (FRAC - 32);
+  const uint64_t q32 = Recip32(q);
   const uint64_t step = (steep ? static_cast<uint64_t>(dir * ms) << 32 : 0) + tn * q32;
   uint64_t f_off[16];
   ptrdiff_t m_off[16];
@@ -244,25 +232,17 @@ void PatternRun(uint8_t* p, int64_t n, ptrdiff_t ms, uint64_t r, uint64_t tn, ui
   for (unsigned l = 0; l < 16; ++l)
     if ((pattern >> (15 - ((l + phase) & 15))) & 1) {
       f_off[on] = l * step;
-      m_off[on] = static_cast<ptrdiff_t>(l) * ms;
+      m_off[on] = steep ? 0 : static_cast<ptrdiff_t>(l) * ms;
       l_of[on] = l;
       ++on;
     }
   uint64_t a = r * q32;
   uint8_t* b = p;
-  for (; n >= 16; n -= 16, a += 16 * step, b += 16 * ms)
-    for (int i = 0; i < on; ++i) {
-      if (steep)
-        p[dir * (static_cast<int64_t>(a + f_off[i]) >> 32)] = c;
-      else
-        b[m_off[i] + dir * static_cast<ptrdiff_t>((a + f_off[i]) >> 32) * VIDEO_W] = c;
-    }
+  for (; n >= 16; n -= 16, a += 16 * step, b += steep ? 0 : 16 * ms)
+    for (int i = 0; i < on; ++i) *PixelAt<steep, dir>(b + m_off[i], a + f_off[i]) = c;
   for (int i = 0; i < on; ++i) {
     if (l_of[i] >= n) break;  // the rest of the line is shorter than a block
-    if (steep)
-      p[dir * (static_cast<int64_t>(a + f_off[i]) >> 32)] = c;
-    else
-      b[m_off[i] + dir * static_cast<ptrdiff_t>((a + f_off[i]) >> 32) * VIDEO_W] = c;
+    *PixelAt<steep, dir>(b + m_off[i], a + f_off[i]) = c;
   }
 }
 
@@ -279,9 +259,9 @@ inline void Walk(uint8_t* p, int64_t n, ptrdiff_t ms, ptrdiff_t ns, uint64_t r, 
   // while their runs are at most 32 pixels long. (Longer lines need more than 32 bits of
   // fraction and take the walks further down.)
   if (pattern == PATTERN_SOLID && tm < RECIP_ENTRIES && tn > 0 && tn < tm) {
-    if (ns == 1) return SteepRun<1>(p, n, ms, r, tn, q, c);
-    if (ns == -1) return SteepRun<-1>(p, n, ms, r, tn, q, c);
-    if (tm <= 2 * tn) return ns > 0 ? ShallowRun<1>(p, n, ms, r, tn, q, c) : ShallowRun<-1>(p, n, ms, r, tn, q, c);
+    if (ns == 1) return FourSums<true, 1>(p, n, ms, r, tn, q, c);
+    if (ns == -1) return FourSums<true, -1>(p, n, ms, r, tn, q, c);
+    if (tm <= 2 * tn) return ns > 0 ? FourSums<false, 1>(p, n, ms, r, tn, q, c) : FourSums<false, -1>(p, n, ms, r, tn, q, c);
     if (tm <= 4 * tn) return RowPairs<2>(p, n, ms, ns, r, tn, tm, q, c);
     if (tm <= 8 * tn) return RowPairs<4>(p, n, ms, ns, r, tn, tm, q, c);
     if (tm <= 16 * tn) return RowPairs<8>(p, n, ms, ns, r, tn, tm, q, c);
