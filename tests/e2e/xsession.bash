@@ -59,18 +59,27 @@ make_scratch() {
 }
 
 # Starts planview in the scratch folder (standard input closed, so the last key wait passes at
-# once) and waits for its window; sets VIEWER_PID and WID.
+# once) and waits for its window; sets VIEWER_PID and WID. Now and then, on a freshly started
+# virtual X server that answers every other client, planview's first start reports that it found
+# no display, and a second start at once reaches it: a start that ends before its window opens
+# gets one more try, and a second such end fails the test.
 start_viewer() {
-  (cd "$SCRATCH" && exec "$PLANVIEW" "$@" </dev/null >"$SCRATCH/out.txt" 2>"$SCRATCH/err.txt") &
-  VIEWER_PID=$!
-  WID=""
-  for _ in $(seq 1 150); do
-    WID=$(xdotool search --onlyvisible --name '^planview' 2>/dev/null | head -n 1)
+  local try
+  for try in 1 2; do
+    (cd "$SCRATCH" && exec "$PLANVIEW" "$@" </dev/null >"$SCRATCH/out.txt" 2>"$SCRATCH/err.txt") &
+    VIEWER_PID=$!
+    WID=""
+    for _ in $(seq 1 150); do
+      WID=$(xdotool search --onlyvisible --name '^planview' 2>/dev/null | head -n 1)
+      [ -n "$WID" ] && return 0
+      kill -0 "$VIEWER_PID" 2>/dev/null || break
+      sleep 0.1
+    done
     [ -n "$WID" ] && return 0
-    kill -0 "$VIEWER_PID" 2>/dev/null || fail "planview ended before its window opened: $(cat "$SCRATCH/out.txt" "$SCRATCH/err.txt")"
-    sleep 0.1
+    kill -0 "$VIEWER_PID" 2>/dev/null && fail "no planview window within 15 s"
+    [ "$try" = 1 ] && echo "planview found no display at the first start, starting it again: $(tail -c 120 "$SCRATCH/out.txt")" >&2
   done
-  fail "no planview window within 15 s"
+  fail "planview ended before its window opened: $(cat "$SCRATCH/out.txt" "$SCRATCH/err.txt")"
 }
 
 stop_viewer() {
