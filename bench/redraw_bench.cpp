@@ -82,10 +82,13 @@ void BM_RedrawLimitsArrows(benchmark::State& state) {
 // One iteration is one redraw as a pass of the program does it: ClearScreen by the clear
 // method in the argument (0 clears the whole screen, 1 redraws the plan in black, so it draws
 // everything twice), then DrawScreen (frame, plan, player start, centre mark, box).
-BENCHMARK(BM_RedrawDemo)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Least);
-BENCHMARK(BM_RedrawLimits)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Least);
-BENCHMARK(BM_RedrawLimitsArrows)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Least);
-BENCHMARK(BM_RedrawStress)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Least);
-BENCHMARK(BM_RedrawStressWide)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Least);
+void BothClearMethods(benchmark::internal::Benchmark* b) {
+  b->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Least);
+}
+BENCHMARK(BM_RedrawDemo)->Apply(BothClearMethods);
+BENCHMARK(BM_RedrawLimits)->Apply(BothClearMethods);
+BENCHMARK(BM_RedrawLimitsArrows)->Apply(BothClearMethods);
+BENCHMARK(BM_RedrawStress)->Apply(BothClearMethods);
+BENCHMARK(BM_RedrawStressWide)->Apply(BothClearMethods);
 
 BENCHMARK_MAIN();

@@ -48,7 +48,10 @@ void BM_RenderProcess(benchmark::State& state, Tmap* (*level)()) {
 
 }  // namespace
 
-BENCHMARK_CAPTURE(BM_RenderProcess, limits, LimitsLevel)->Unit(benchmark::kMillisecond)->UseRealTime()->ComputeStatistics("min", Least);
-BENCHMARK_CAPTURE(BM_RenderProcess, stress, StressLevel)->Unit(benchmark::kMillisecond)->UseRealTime()->ComputeStatistics("min", Least);
+void WholeProcess(benchmark::internal::Benchmark* b) {
+  b->Unit(benchmark::kMillisecond)->UseRealTime()->ComputeStatistics("min", Least);
+}
+BENCHMARK_CAPTURE(BM_RenderProcess, limits, LimitsLevel)->Apply(WholeProcess);
+BENCHMARK_CAPTURE(BM_RenderProcess, stress, StressLevel)->Apply(WholeProcess);
 
 BENCHMARK_MAIN();

@@ -73,8 +73,11 @@ void BM_HoverHitHighestSelectable(benchmark::State& state) { Hover(state, 32767,
 
 }  // namespace
 
-BENCHMARK(BM_HoverNoHit)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Least);
-BENCHMARK(BM_HoverHitLast)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Least);
-BENCHMARK(BM_HoverHitHighestSelectable)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Least);
+void Pass(benchmark::internal::Benchmark* b) {
+  b->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Least);
+}
+BENCHMARK(BM_HoverNoHit)->Apply(Pass);
+BENCHMARK(BM_HoverHitLast)->Apply(Pass);
+BENCHMARK(BM_HoverHitHighestSelectable)->Apply(Pass);
 
 BENCHMARK_MAIN();

@@ -189,10 +189,11 @@ void FourSums(uint8_t* p, int64_t n, ptrdiff_t ms, uint64_t r, uint64_t tn, uint
 // j*tm + tn stays below 2^32 / tn (tn < 1280, at most 481 rows); the number of rows is
 // floor((r + (n-1)*tn) / tm) + 1, read off q as in Walk.
 template <int W>
-void RowPairs(uint8_t* p, int64_t n, ptrdiff_t ms, ptrdiff_t ns, uint64_t r, uint64_t tn, uint64_t tm,
-              uint64_t q, uint8_t c) {
+void RowPairs(uint8_t* p, int64_t n, ptrdiff_t ms, ptrdiff_t ns, uint64_t r, uint64_t tn,
+              uint64_t tm, uint64_t q, uint8_t c) {
   const uint64_t qn = Recip32(work->recip[tn]);
-  const int64_t rows = static_cast<int64_t>(((r + static_cast<uint64_t>(n - 1) * tn) * q) >> FRAC) + 1;
+  const uint64_t last = r + static_cast<uint64_t>(n - 1) * tn;
+  const int64_t rows = static_cast<int64_t>((last * q) >> FRAC) + 1;
   uint64_t kf = (tm - r + tn - 1) * qn;
   const uint64_t kstep = tm * qn;
   int64_t k = static_cast<int64_t>(kf >> 32);
@@ -261,7 +262,8 @@ inline void Walk(uint8_t* p, int64_t n, ptrdiff_t ms, ptrdiff_t ns, uint64_t r, 
   if (pattern == PATTERN_SOLID && tm < RECIP_ENTRIES && tn > 0 && tn < tm) {
     if (ns == 1) return FourSums<true, 1>(p, n, ms, r, tn, q, c);
     if (ns == -1) return FourSums<true, -1>(p, n, ms, r, tn, q, c);
-    if (tm <= 2 * tn) return ns > 0 ? FourSums<false, 1>(p, n, ms, r, tn, q, c) : FourSums<false, -1>(p, n, ms, r, tn, q, c);
+    if (tm <= 2 * tn && ns > 0) return FourSums<false, 1>(p, n, ms, r, tn, q, c);
+    if (tm <= 2 * tn) return FourSums<false, -1>(p, n, ms, r, tn, q, c);
     if (tm <= 4 * tn) return RowPairs<2>(p, n, ms, ns, r, tn, tm, q, c);
     if (tm <= 8 * tn) return RowPairs<4>(p, n, ms, ns, r, tn, tm, q, c);
     if (tm <= 16 * tn) return RowPairs<8>(p, n, ms, ns, r, tn, tm, q, c);
