@@ -12,15 +12,7 @@ BIN=$1
 SRC=$2
 . "$SRC/tests/e2e/xsession.bash"
 
-if [ "$INSIDE" = 0 ]; then
-  need_programs xvfb-run xauth xdotool xwd python3
-  xvfb_run 640x480 bash "$0" --inside "$BIN" "$SRC"
-  exit $?
-fi
-
-wait_display
-make_scratch
-cd "$SCRATCH" || fail "no scratch folder"
+enter_virtual_screen 640x480
 "$PLANTOOL" demo gen.map >/dev/null || fail "plantool demo could not write the level"
 
 read -r n px py <<<"$(python3 "$SCREEN_PY" hover gen.map)" || fail "no sprite to point at in the level"

@@ -12,15 +12,7 @@ BIN=$1
 SRC=$2
 . "$SRC/tests/e2e/xsession.bash"
 
-if [ "$INSIDE" = 0 ]; then
-  need_programs xvfb-run xauth xdotool xwd python3
-  xvfb_run 640x480 bash "$0" --inside "$BIN" "$SRC"
-  exit $?
-fi
-
-wait_display
-make_scratch
-cd "$SCRATCH" || fail "no scratch folder"
+enter_virtual_screen 640x480
 read -r cx cy <<<"$(python3 "$SCREEN_PY" start e1l1.map)" || fail "cannot read the level"
 # The pointer waits in the top left corner, on the frame, where the hover selection finds nothing.
 [ "$(python3 "$SCREEN_PY" at e1l1.map 0 0)" = -1 ] || fail "the level has a sprite under the corner"

@@ -28,6 +28,20 @@ xvfb_run() {
   return $rc
 }
 
+# For a test that runs whole inside one virtual X server of SIZE: the first call (INSIDE=0) runs
+# the script again under the server and ends with its exit code; inside, it waits for the
+# display and moves into a fresh scratch folder.
+enter_virtual_screen() {
+  if [ "$INSIDE" = 0 ]; then
+    need_programs xvfb-run xauth xdotool xwd python3
+    xvfb_run "$1" bash "$0" --inside "$BIN" "$SRC"
+    exit $?
+  fi
+  wait_display
+  make_scratch
+  cd "$SCRATCH" || fail "no scratch folder"
+}
+
 # Skips the test (exit 0) when a program it needs is missing; the project's setup installs them all.
 need_programs() {
   local p
