@@ -181,10 +181,11 @@ void FourSums(uint8_t* p, int64_t n, ptrdiff_t ms, uint64_t r, uint64_t tn, uint
   for (; n > 0; --n, a0 += step, b += bs) *PixelAt<steep, dir>(b, a0) = c;
 }
 
-// Shallow solid lines whose rows hold runs of W to 2W pixels (tn*W <= tm <= tn*2W; W = 2, 4, 8
-// or 16): each row but the first and the last is written with two W-byte stores, one from each end
-// of its run, overlapping when the run is shorter than 2W, so a row costs two stores however
-// many pixels it holds and nothing branches on its length. Row j's run starts at pixel
+// Shallow solid lines whose rows hold runs of W to 2W pixels (tn*W <= tm <= tn*2W; W = 2, 4, 8,
+// 16 or 32): each row but the first and the last is written with two W-byte stores, one from each
+// end of its run, overlapping when the run is shorter than 2W, so a row costs two stores however
+// many pixels it holds and nothing branches on its length. W = 0 takes the flattest lines, whose
+// runs pass 64 pixels: each row is one block write, as are the end rows of runs of 16 and more. Row j's run starts at pixel
 // kj = ceil((j*tm - r) / tn), read off a fixed-point sum with ceil(2^32 / tn), exact while
 // j*tm + tn stays below 2^32 / tn (tn < 1280, at most 481 rows); the number of rows is
 // floor((r + (n-1)*tn) / tm) + 1, read off q as in Walk.
@@ -197,15 +198,22 @@ void RowPairs(uint8_t* p, int64_t n, ptrdiff_t ms, ptrdiff_t ns, uint64_t r, uin
   uint64_t kf = (tm - r + tn - 1) * qn;
   const uint64_t kstep = tm * qn;
   int64_t k = static_cast<int64_t>(kf >> 32);
-  for (int64_t i = 0; i < k && i < n; ++i) p[i * ms] = c;  // the first row
+  if constexpr (W == 0 || W >= 16) {  // the first row
+    const int64_t first = k < n ? k : n;
+    std::memset(ms > 0 ? p : p - (first - 1), c, static_cast<size_t>(first));
+  } else {
+    for (int64_t i = 0; i < k && i < n; ++i) p[i * ms] = c;
+  }
   if (rows == 1) return;
   uint8_t* row = p + ns;
-  uint8_t fill[16];
+  uint8_t fill[W > 0 ? W : 1];
   std::memset(fill, c, sizeof fill);
   for (int64_t j = rows - 2; j > 0; --j) {
     kf += kstep;
     const int64_t next = static_cast<int64_t>(kf >> 32);
-    if (ms > 0) {
+    if constexpr (W == 0) {
+      std::memset(ms > 0 ? row + k : row - (next - 1), c, static_cast<size_t>(next - k));
+    } else if (ms > 0) {
       std::memcpy(row + k, fill, W);
       std::memcpy(row + next - W, fill, W);
     } else {
@@ -215,7 +223,10 @@ void RowPairs(uint8_t* p, int64_t n, ptrdiff_t ms, ptrdiff_t ns, uint64_t r, uin
     k = next;
     row += ns;
   }
-  for (; k < n; ++k) row[k * ms] = c;  // the last row
+  if constexpr (W == 0 || W >= 16)  // the last row
+    std::memset(ms > 0 ? row + k : row - (n - 1), c, static_cast<size_t>(n - k));
+  else
+    for (; k < n; ++k) row[k * ms] = c;
 }
 
 // Patterned lines on the screen (tm < RECIP_ENTRIES), 16 pixels at a time in the order of the
@@ -256,9 +267,8 @@ inline void Walk(uint8_t* p, int64_t n, ptrdiff_t ms, ptrdiff_t ns, uint64_t r, 
                  uint64_t tm, unsigned phase, uint16_t pattern, uint8_t c) {
   const uint64_t q = tm < RECIP_ENTRIES ? work->recip[tm] : ((uint64_t{1} << FRAC) + tm - 1) / tm;
   // Solid lines that fit on the screen, neither straight nor diagonal: steep ones and the
-  // steepest of the shallow ones step four sums at once, the other shallow ones go row by row
-  // while their runs are at most 32 pixels long. (Longer lines need more than 32 bits of
-  // fraction and take the walks further down.)
+  // steepest of the shallow ones step four sums at once, the other shallow ones go row by row.
+  // (Longer lines need more than 32 bits of fraction and take the walks further down.)
   if (pattern == PATTERN_SOLID && tm < RECIP_ENTRIES && tn > 0 && tn < tm) {
     if (ns == 1) return FourSums<true, 1>(p, n, ms, r, tn, q, c);
     if (ns == -1) return FourSums<true, -1>(p, n, ms, r, tn, q, c);
@@ -268,11 +278,13 @@ inline void Walk(uint8_t* p, int64_t n, ptrdiff_t ms, ptrdiff_t ns, uint64_t r, 
     if (tm <= 8 * tn) return RowPairs<4>(p, n, ms, ns, r, tn, tm, q, c);
     if (tm <= 16 * tn) return RowPairs<8>(p, n, ms, ns, r, tn, tm, q, c);
     if (tm <= 32 * tn) return RowPairs<16>(p, n, ms, ns, r, tn, tm, q, c);
+    if (tm <= 64 * tn) return RowPairs<32>(p, n, ms, ns, r, tn, tm, q, c);
+    return RowPairs<0>(p, n, ms, ns, r, tn, tm, q, c);
   }
 #if defined(__SSE2__)
   if ((ms == 1 || ms == -1) && n >= 16 && tm < RECIP_ENTRIES && tn > 0) {
-    // Lines that climb at most 3 rows in 16 columns go 16 columns at a time: patterned ones,
-    // and solid ones with runs longer than 32 pixels; steeper ones are quicker pixel by pixel.
+    // Patterned lines that climb at most 3 rows in 16 columns go 16 columns at a time;
+    // steeper ones are quicker pixel by pixel.
     const int rows_max = static_cast<int>(((tm - 1 + 15 * tn) * q) >> FRAC);
     switch (rows_max) {
       case 1: Windows<1>(p, n, ms, ns, r, tn, tm, q, phase, pattern, c); break;
