@@ -26,6 +26,8 @@ constexpr const char* WINDOW_TITLE = "planview";
 int color = 15;
 int line_style = LS_SOLID;
 uint16_t line_pattern = PATTERN_SOLID;  // bit 15 is the first pixel of every line
+uint8_t pattern_on[32];                 // the pixels of a line's first 32 that line_pattern draws
+uint8_t pattern_on_below[33];           // how many of them lie below each pixel number
 int thickness = LT_NORM;
 int fill_style = FILL_SOLID;
 int fill_color = 15;
@@ -55,10 +57,20 @@ uint8_t** rows = nullptr;
 constexpr uint16_t WORK_BYTES = static_cast<uint16_t>(sizeof(WorkMemory));
 static_assert(sizeof(WorkMemory) <= 0xFFFF, "the hooks take 16-bit sizes");
 
+void SetPattern(uint16_t pattern) {
+  line_pattern = pattern;
+  uint8_t on = 0;
+  for (unsigned k = 0; k < 32; ++k) {
+    pattern_on_below[k] = on;
+    if ((pattern >> (15 - (k & 15))) & 1) pattern_on[on++] = static_cast<uint8_t>(k);
+  }
+  pattern_on_below[32] = on;
+}
+
 void ResetState() {
   color = 15;
   line_style = LS_SOLID;
-  line_pattern = PATTERN_SOLID;
+  SetPattern(PATTERN_SOLID);
   thickness = LT_NORM;
   fill_style = FILL_SOLID;
   fill_color = 15;
@@ -391,18 +403,20 @@ void WalkLong(uint8_t* p, int64_t n, ptrdiff_t ms, ptrdiff_t ns, int64_t r, int6
 // screen, WalkLong when clipped.
 constexpr int64_t SHORT_RUN = 32;
 
-// A short line wholly on the screen, one pixel wide or, with side the byte distance to its
-// two neighbours across the run, three, from its first point (r = tm / 2, pattern phase 0).
-// The row or column of each pixel is read off the same fixed-point sum as Walk's, so no
-// pixel waits on the one before it, and all three pixels of a step are written at once.
+// A short line wholly on the screen in the current pattern, one pixel wide or, with side the
+// byte distance to its two neighbours across the run, three, from its first point (r = tm / 2,
+// pattern phase 0). The row or column of each pixel is read off the same fixed-point sum as
+// Walk's, so no pixel waits on the one before it, and all three pixels of a step are written at
+// once. Patterned lines visit only the pixels the pattern draws.
 template <bool thick>
 void ShortWalk(uint8_t* p, int n, ptrdiff_t ms, ptrdiff_t ns, ptrdiff_t side, uint32_t tn, uint32_t tm,
-               uint16_t pattern, uint8_t c) {
+               uint8_t c) {
   const uint64_t q = work->recip[tm];
-  uint64_t f = uint64_t{tm / 2} * q;
+  const uint64_t f0 = uint64_t{tm / 2} * q;
   const uint64_t fs = uint64_t{tn} * q;
-  ptrdiff_t o = 0;
-  if (pattern == PATTERN_SOLID) {
+  if (line_pattern == PATTERN_SOLID) {
+    uint64_t f = f0;
+    ptrdiff_t o = 0;
     for (; n > 0; --n, f += fs, o += ms) {
       uint8_t* const at = p + o + static_cast<ptrdiff_t>(f >> FRAC) * ns;
       *at = c;
@@ -413,17 +427,14 @@ void ShortWalk(uint8_t* p, int n, ptrdiff_t ms, ptrdiff_t ns, ptrdiff_t side, ui
     }
     return;
   }
-  // Pixels the pattern leaves out are written with what they hold: nothing branches on it.
-  uint32_t pat = pattern;
-  for (; n > 0; --n, f += fs, o += ms) {
-    uint8_t* const at = p + o + static_cast<ptrdiff_t>(f >> FRAC) * ns;
-    const bool draw = (pat & 0x8000) != 0;
-    *at = draw ? c : *at;
+  for (int i = 0, on = pattern_on_below[n]; i < on; ++i) {
+    const unsigned k = pattern_on[i];
+    uint8_t* const at = p + k * ms + static_cast<ptrdiff_t>((f0 + k * fs) >> FRAC) * ns;
+    *at = c;
     if (thick) {
-      at[-side] = draw ? c : at[-side];
-      at[side] = draw ? c : at[side];
+      at[-side] = c;
+      at[side] = c;
     }
-    pat = ((pat << 1) | (pat >> 15)) & 0xFFFF;
   }
 }
 
@@ -525,9 +536,9 @@ bool QuickLine(int x1, int y1, int x2, int y2) {
   const uint8_t c = static_cast<uint8_t>(color);
   if (am < SHORT_RUN) {
     if (thick)
-      ShortWalk<true>(p, am + 1, ms, ns, side, 2u * an, 2u * am, line_pattern, c);
+      ShortWalk<true>(p, am + 1, ms, ns, side, 2u * an, 2u * am, c);
     else
-      ShortWalk<false>(p, am + 1, ms, ns, 0, 2u * an, 2u * am, line_pattern, c);
+      ShortWalk<false>(p, am + 1, ms, ns, 0, 2u * an, 2u * am, c);
   } else {
     for (int k = thick ? -1 : 0; k <= (thick ? 1 : 0); ++k)
       Walk(p + k * side, am + 1, ms, ns, static_cast<uint64_t>(am), 2 * static_cast<uint64_t>(an),
@@ -776,7 +787,7 @@ void setlinestyle(int linestyle, unsigned upattern, int thick) {
   uint16_t pattern = linestyle == LS_DOTTED ? PATTERN_DOTTED : PATTERN_SOLID;
   pattern = linestyle == LS_USER ? static_cast<uint16_t>(upattern & 0xFFFF) : pattern;
   line_style = linestyle;
-  line_pattern = pattern;
+  SetPattern(pattern);
   thickness = thick == LT_THICK ? LT_THICK : LT_NORM;
 }
 
