@@ -26,8 +26,9 @@ constexpr const char* WINDOW_TITLE = "planview";
 int color = 15;
 int line_style = LS_SOLID;
 uint16_t line_pattern = PATTERN_SOLID;  // bit 15 is the first pixel of every line
-uint8_t pattern_on[32];                 // the pixels of a line's first 32 that line_pattern draws
-uint8_t pattern_on_below[33];           // how many of them lie below each pixel number
+uint16_t listed_pattern = PATTERN_SOLID;  // the pattern the two lists below were made for
+uint8_t pattern_on[32];                   // the pixels of a line's first 32 that it draws
+uint8_t pattern_on_below[33];             // how many of them lie below each pixel number
 int thickness = LT_NORM;
 int fill_style = FILL_SOLID;
 int fill_color = 15;
@@ -57,8 +58,11 @@ uint8_t** rows = nullptr;
 constexpr uint16_t WORK_BYTES = static_cast<uint16_t>(sizeof(WorkMemory));
 static_assert(sizeof(WorkMemory) <= 0xFFFF, "the hooks take 16-bit sizes");
 
-void SetPattern(uint16_t pattern) {
-  line_pattern = pattern;
+// Lists the pixels the current pattern draws; ShortWalk asks for it when the pattern changed
+// since the last list. Made on demand, not with the style: a plan switches styles for every wall.
+[[gnu::noinline, gnu::cold]] void ListPattern() {
+  const uint16_t pattern = line_pattern;
+  listed_pattern = pattern;
   uint8_t on = 0;
   for (unsigned k = 0; k < 32; ++k) {
     pattern_on_below[k] = on;
@@ -70,7 +74,7 @@ void SetPattern(uint16_t pattern) {
 void ResetState() {
   color = 15;
   line_style = LS_SOLID;
-  SetPattern(PATTERN_SOLID);
+  line_pattern = PATTERN_SOLID;
   thickness = LT_NORM;
   fill_style = FILL_SOLID;
   fill_color = 15;
@@ -407,10 +411,11 @@ constexpr int64_t SHORT_RUN = 32;
 // byte distance to its two neighbours across the run, three, from its first point (r = tm / 2,
 // pattern phase 0). The row or column of each pixel is read off the same fixed-point sum as
 // Walk's, so no pixel waits on the one before it, and all three pixels of a step are written at
-// once. Patterned lines visit only the pixels the pattern draws.
+// once. Patterned lines visit only the pixels the pattern draws. Always inlined, as QuickLine
+// is: a plan is mostly such lines, and a call for each cost more than drawing it.
 template <bool thick>
-void ShortWalk(uint8_t* p, int n, ptrdiff_t ms, ptrdiff_t ns, ptrdiff_t side, uint32_t tn, uint32_t tm,
-               uint8_t c) {
+[[gnu::always_inline]] inline void ShortWalk(uint8_t* p, int n, ptrdiff_t ms, ptrdiff_t ns,
+                                             ptrdiff_t side, uint32_t tn, uint32_t tm, uint8_t c) {
   const uint64_t q = work->recip[tm];
   const uint64_t f0 = uint64_t{tm / 2} * q;
   const uint64_t fs = uint64_t{tn} * q;
@@ -427,6 +432,7 @@ void ShortWalk(uint8_t* p, int n, ptrdiff_t ms, ptrdiff_t ns, ptrdiff_t side, ui
     }
     return;
   }
+  if (listed_pattern != line_pattern) ListPattern();
   for (int i = 0, on = pattern_on_below[n]; i < on; ++i) {
     const unsigned k = pattern_on[i];
     uint8_t* const at = p + k * ms + static_cast<ptrdiff_t>((f0 + k * fs) >> FRAC) * ns;
@@ -512,7 +518,7 @@ void Stroke(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint16_t pattern, ui
 
 // The common line: both ends on the screen (thick lines a pixel inside it), solid or short.
 // The same pixels as the clipping path, reached without it.
-bool QuickLine(int x1, int y1, int x2, int y2) {
+[[gnu::always_inline]] inline bool QuickLine(int x1, int y1, int x2, int y2) {
   const bool thick = thickness == LT_THICK;
   const unsigned margin = thick ? 1u : 0u;  // (x - margin) wraps huge when x < margin
   if (static_cast<unsigned>(x1) - margin > MAX_X - 2 * margin ||
@@ -787,7 +793,7 @@ void setlinestyle(int linestyle, unsigned upattern, int thick) {
   uint16_t pattern = linestyle == LS_DOTTED ? PATTERN_DOTTED : PATTERN_SOLID;
   pattern = linestyle == LS_USER ? static_cast<uint16_t>(upattern & 0xFFFF) : pattern;
   line_style = linestyle;
-  SetPattern(pattern);
+  line_pattern = pattern;
   thickness = thick == LT_THICK ? LT_THICK : LT_NORM;
 }
 

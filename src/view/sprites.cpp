@@ -158,21 +158,48 @@ void ShowSprite(const Tsprite* sprite, int16_t clearing) {
   DrawOneSprite(sprite, clearing);
 }
 
+namespace {
+
+// The sines and cosines of one arrow: its shaft and its two head strokes.
+struct ArrowTurns {
+  int32_t key;  // the angle + 32769, 0 while the entry is empty
+  long double cos_a, sin_a;    // of the shaft
+  long double cos_b1, sin_b1;  // of the stroke turned back one way
+  long double cos_b2, sin_b2;  // and the other
+};
+// Kept by angle (one entry per direction of 0..2047, other angles share them by their low bits):
+// the extended-precision library calls were most of a redraw's time with arrows on, and a
+// level's sprites face few directions. The values are the library's own for the same argument,
+// so every arrow keeps its pixels.
+ArrowTurns arrow_turns[2048];
+
+const ArrowTurns& TurnsOf(int16_t ang) {
+  ArrowTurns& t = arrow_turns[static_cast<uint16_t>(ang) & 2047];
+  const int32_t key = int32_t{ang} + 32769;
+  if (t.key != key) {
+    const long double a = Ang2Radians(ang);
+    // Seven eighths of the rounded pi: each stroke leans back 22.5 degrees from the shaft.
+    const long double k = static_cast<long double>(2.748893571890375);
+    const long double b1 = a + k, b2 = a - k;
+    t = {key, std::cos(a), std::sin(a), std::cos(b1), std::sin(b1), std::cos(b2), std::sin(b2)};
+  }
+  return t;
+}
+
+}  // namespace
+
 void ShowDirArrow(int16_t x, int16_t y, int16_t ang, int16_t clearing) {
-  const long double a = Ang2Radians(ang);
+  const ArrowTurns& t = TurnsOf(ang);
   const long double s = Screen.spritewidth;
   setcolor(clearing != 0 ? 0 : 15);
   setlinestyle(LS_DOTTED, 0, LT_NORM);
   // Formed in this order: cos(a) * s, halved, plus x.
-  const int16_t x2 = TruncPixel(x + std::cos(a) * s / 2);
-  const int16_t y2 = TruncPixel(y - std::sin(a) * s / 2);
+  const int16_t x2 = TruncPixel(x + t.cos_a * s / 2);
+  const int16_t y2 = TruncPixel(y - t.sin_a * s / 2);
   line(x, y, x2, y2);
   setlinestyle(LS_SOLID, 0, 0);
-  // Seven eighths of the rounded pi: each stroke leans back 22.5 degrees from the shaft.
-  const long double k = static_cast<long double>(2.748893571890375);
-  const long double b1 = a + k, b2 = a - k;
-  line(x2, y2, TruncPixel(x2 + std::cos(b1) * s / 6), TruncPixel(y2 - std::sin(b1) * s / 6));
-  line(x2, y2, TruncPixel(x2 + std::cos(b2) * s / 6), TruncPixel(y2 - std::sin(b2) * s / 6));
+  line(x2, y2, TruncPixel(x2 + t.cos_b1 * s / 6), TruncPixel(y2 - t.sin_b1 * s / 6));
+  line(x2, y2, TruncPixel(x2 + t.cos_b2 * s / 6), TruncPixel(y2 - t.sin_b2 * s / 6));
 }
 
 void DrawSprites(const Tsprite* sprite, uint16_t numsprites, int16_t spritelevel) {
