@@ -271,6 +271,10 @@ TEST_F(SpritesTest, DirectionArrowPoints) {
       {1024, 85, 99, 89, 100, 89, 97},
       {1536, 100, 85, 98, 89, 101, 89},
       {256, 110, 110, 108, 105, 105, 108},
+      // Angles past a whole turn and below zero point the same ways.
+      {2304, 110, 110, 108, 105, 105, 108},
+      {-512, 100, 85, 98, 89, 101, 89},
+      {-2048, 115, 100, 110, 98, 110, 101},
   };
   SetScale(10);
   ASSERT_EQ(Screen.spritewidth, 30);
