@@ -58,8 +58,8 @@ uint8_t** rows = nullptr;
 constexpr uint16_t WORK_BYTES = static_cast<uint16_t>(sizeof(WorkMemory));
 static_assert(sizeof(WorkMemory) <= 0xFFFF, "the hooks take 16-bit sizes");
 
-// Lists the pixels the current pattern draws; ShortWalk asks for it when the pattern changed
-// since the last list. Made on demand, not with the style: a plan switches styles for every wall.
+// Lists the pixels the current pattern draws; the patterned walks ask for it when the pattern
+// changed since the last list. Made on demand, not with the style: a plan switches styles for every wall.
 [[gnu::noinline, gnu::cold]] void ListPattern() {
   const uint16_t pattern = line_pattern;
   listed_pattern = pattern;
@@ -246,24 +246,25 @@ void RowPairs(uint8_t* p, int64_t n, ptrdiff_t ms, ptrdiff_t ns, uint64_t r, uin
 }
 
 // Patterned lines on the screen (tm < RECIP_ENTRIES), 16 pixels at a time in the order of the
-// line: within each block only the pixels the pattern draws, listed once per line, so the inner
-// loop runs the same number of times every block. Pixels are placed as PixelAt places them.
+// line: within each block only the pixels the current pattern draws, listed once per line, so the
+// inner loop runs the same number of times every block. Pixels are placed as PixelAt places them.
 template <bool steep, int dir>
 void PatternRun(uint8_t* p, int64_t n, ptrdiff_t ms, uint64_t r, uint64_t tn, uint64_t q,
-                unsigned phase, uint16_t pattern, uint8_t c) {
+                unsigned phase, uint8_t c) {
   const uint64_t q32 = Recip32(q);
   const uint64_t step = (steep ? static_cast<uint64_t>(dir * ms) << 32 : 0) + tn * q32;
   uint64_t f_off[16];
   ptrdiff_t m_off[16];
   int64_t l_of[16];
   int on = 0;
-  for (unsigned l = 0; l < 16; ++l)
-    if ((pattern >> (15 - ((l + phase) & 15))) & 1) {
-      f_off[on] = l * step;
-      m_off[on] = steep ? 0 : static_cast<ptrdiff_t>(l) * ms;
-      l_of[on] = l;
-      ++on;
-    }
+  // A block's pixels the pattern draws: those of a line's first 32 from the phase on.
+  if (listed_pattern != line_pattern) ListPattern();
+  for (int i = pattern_on_below[phase]; i < pattern_on_below[phase + 16]; ++i, ++on) {
+    const unsigned l = pattern_on[i] - phase;
+    f_off[on] = l * step;
+    m_off[on] = steep ? 0 : static_cast<ptrdiff_t>(l) * ms;
+    l_of[on] = l;
+  }
   uint64_t a = r * q32;
   uint8_t* b = p;
   for (; n >= 16; n -= 16, a += 16 * step, b += steep ? 0 : 16 * ms)
@@ -352,10 +353,10 @@ inline void Walk(uint8_t* p, int64_t n, ptrdiff_t ms, ptrdiff_t ns, uint64_t r, 
     return;
   }
   if (tm < RECIP_ENTRIES) {
-    if (ns == 1) return PatternRun<true, 1>(p, n, ms, r, tn, q, phase, pattern, c);
-    if (ns == -1) return PatternRun<true, -1>(p, n, ms, r, tn, q, phase, pattern, c);
-    if (ns > 0) return PatternRun<false, 1>(p, n, ms, r, tn, q, phase, pattern, c);
-    return PatternRun<false, -1>(p, n, ms, r, tn, q, phase, pattern, c);
+    if (ns == 1) return PatternRun<true, 1>(p, n, ms, r, tn, q, phase, c);
+    if (ns == -1) return PatternRun<true, -1>(p, n, ms, r, tn, q, phase, c);
+    if (ns > 0) return PatternRun<false, 1>(p, n, ms, r, tn, q, phase, c);
+    return PatternRun<false, -1>(p, n, ms, r, tn, q, phase, c);
   }
   // Longer lines with a pattern: each of the 16 phases it draws is a walk of its own, 16 pixels
   // a step.
