@@ -205,6 +205,21 @@ void FourSums(uint8_t* p, int64_t n, ptrdiff_t ms, uint64_t r, uint64_t tn, uint
 // Row j's run starts at pixel kj = ceil((j*tm - r) / tn), read off a fixed-point sum with
 // ceil(2^32 / tn), exact while j*tm + tn stays below 2^32 / tn (tn < 1280, at most 481 rows);
 // the number of rows is floor((r + (n-1)*tn) / tm) + 1, read off q as in Walk.
+// W bytes of the colour fill (in every byte of it) from at; W is 2, 4, 8, 16 or 32.
+template <int W>
+[[gnu::always_inline]] inline void PutRun(uint8_t* at, uint64_t fill) {
+  if constexpr (W <= 8) {
+    std::memcpy(at, &fill, W);
+  } else {
+#if defined(__SSE2__)
+    const __m128i wide = _mm_set1_epi64x(static_cast<long long>(fill));
+    for (int i = 0; i < W; i += 16) _mm_storeu_si128(reinterpret_cast<__m128i*>(at + i), wide);
+#else
+    for (int i = 0; i < W; i += 8) std::memcpy(at + i, &fill, 8);
+#endif
+  }
+}
+
 template <int W>
 void RowPairs(uint8_t* p, int64_t n, ptrdiff_t ms, ptrdiff_t ns, uint64_t r, uint64_t tn,
               uint64_t tm, uint64_t q, uint8_t c) {
@@ -222,19 +237,20 @@ void RowPairs(uint8_t* p, int64_t n, ptrdiff_t ms, ptrdiff_t ns, uint64_t r, uin
   }
   if (rows == 1) return;
   uint8_t* row = p + ns;
-  uint8_t fill[W > 0 ? W : 1];
-  std::memset(fill, c, sizeof fill);
+  // The colour in every byte of a register: stored from an array, it was loaded again for
+  // every store, since a byte store may alias anything.
+  const uint64_t fill = 0x0101010101010101u * c;
   for (int64_t j = rows - 2; j > 0; --j) {
     kf += kstep;
     const int64_t next = static_cast<int64_t>(kf >> 32);
     if constexpr (W == 0) {
       std::memset(ms > 0 ? row + k : row - (next - 1), c, static_cast<size_t>(next - k));
     } else if (ms > 0) {
-      std::memcpy(row + k, fill, W);
-      std::memcpy(row + next - W, fill, W);
+      PutRun<W>(row + k, fill);
+      PutRun<W>(row + next - W, fill);
     } else {
-      std::memcpy(row - k - (W - 1), fill, W);
-      std::memcpy(row - next + 1, fill, W);
+      PutRun<W>(row - k - (W - 1), fill);
+      PutRun<W>(row - next + 1, fill);
     }
     k = next;
     row += ns;
