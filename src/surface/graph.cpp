@@ -197,15 +197,7 @@ void FourSums(uint8_t* p, int64_t n, ptrdiff_t ms, uint64_t r, uint64_t tn, uint
   for (; n > 0; --n, a0 += step, b += bs) *PixelAt<steep, dir>(b, a0) = c;
 }
 
-// Shallow solid lines whose rows hold runs of W to 2W pixels (tn*W <= tm <= tn*2W; W = 2, 4, 8,
-// 16 or 32): each row but the first and the last is written with two W-byte stores, one from each
-// end of its run, overlapping when the run is shorter than 2W, so a row costs two stores however
-// many pixels it holds and nothing branches on its length. W = 0 takes the flattest lines, whose
-// runs pass 64 pixels: each row is one block write, as are the end rows of runs of 16 and more.
-// Row j's run starts at pixel kj = ceil((j*tm - r) / tn), read off a fixed-point sum with
-// ceil(2^32 / tn), exact while j*tm + tn stays below 2^32 / tn (tn < 1280, at most 481 rows);
-// the number of rows is floor((r + (n-1)*tn) / tm) + 1, read off q as in Walk.
-// W bytes of the colour fill (in every byte of it) from at; W is 2, 4, 8, 16 or 32.
+// Writes W bytes from at with fill, which holds the colour in every byte; W is 2, 4, 8, 16 or 32.
 template <int W>
 [[gnu::always_inline]] inline void PutRun(uint8_t* at, uint64_t fill) {
   if constexpr (W <= 8) {
@@ -220,6 +212,14 @@ template <int W>
   }
 }
 
+// Shallow solid lines whose rows hold runs of W to 2W pixels (tn*W <= tm <= tn*2W; W = 2, 4, 8,
+// 16 or 32): each row but the first and the last is written with two W-byte stores, one from each
+// end of its run, overlapping when the run is shorter than 2W, so a row costs two stores however
+// many pixels it holds and nothing branches on its length. W = 0 takes the flattest lines, whose
+// runs pass 64 pixels: each row is one block write, as are the end rows of runs of 16 and more.
+// Row j's run starts at pixel kj = ceil((j*tm - r) / tn), read off a fixed-point sum with
+// ceil(2^32 / tn), exact while j*tm + tn stays below 2^32 / tn (tn < 1280, at most 481 rows);
+// the number of rows is floor((r + (n-1)*tn) / tm) + 1, read off q as in Walk.
 template <int W>
 void RowPairs(uint8_t* p, int64_t n, ptrdiff_t ms, ptrdiff_t ns, uint64_t r, uint64_t tn,
               uint64_t tm, uint64_t q, uint8_t c) {
