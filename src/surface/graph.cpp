@@ -59,7 +59,8 @@ constexpr uint16_t WORK_BYTES = static_cast<uint16_t>(sizeof(WorkMemory));
 static_assert(sizeof(WorkMemory) <= 0xFFFF, "the hooks take 16-bit sizes");
 
 // Lists the pixels the current pattern draws; the patterned walks ask for it when the pattern
-// changed since the last list. Made on demand, not with the style: a plan switches styles for every wall.
+// changed since the last list. Made on demand, not with the style: a plan switches styles for
+// every wall.
 [[gnu::noinline, gnu::cold]] void ListPattern() {
   const uint16_t pattern = line_pattern;
   listed_pattern = pattern;
