@@ -58,11 +58,9 @@ uint8_t** rows = nullptr;
 constexpr uint16_t WORK_BYTES = static_cast<uint16_t>(sizeof(WorkMemory));
 static_assert(sizeof(WorkMemory) <= 0xFFFF, "the hooks take 16-bit sizes");
 
-// Lists the pixels the current pattern draws; the patterned walks ask for it when the pattern
-// changed since the last list. Made on demand, not with the style: a plan switches styles for
-// every wall.
-[[gnu::noinline, gnu::cold]] void ListPattern() {
-  const uint16_t pattern = line_pattern;
+// Lists the pixels a pattern draws; the patterned walks ask for it when their pattern is not
+// the one last listed. Made on demand, not with the style: a plan switches styles for every wall.
+[[gnu::noinline, gnu::cold]] void ListPattern(uint16_t pattern) {
   listed_pattern = pattern;
   uint8_t on = 0;
   for (unsigned k = 0; k < 32; ++k) {
@@ -263,11 +261,11 @@ void RowPairs(uint8_t* p, int64_t n, ptrdiff_t ms, ptrdiff_t ns, uint64_t r, uin
 }
 
 // Patterned lines on the screen (tm < RECIP_ENTRIES), 16 pixels at a time in the order of the
-// line: within each block only the pixels the current pattern draws, listed once per line, so the
-// inner loop runs the same number of times every block. Pixels are placed as PixelAt places them.
+// line: within each block only the pixels the pattern draws, listed once per line, so the inner
+// loop runs the same number of times every block. Pixels are placed as PixelAt places them.
 template <bool steep, int dir>
 void PatternRun(uint8_t* p, int64_t n, ptrdiff_t ms, uint64_t r, uint64_t tn, uint64_t q,
-                unsigned phase, uint8_t c) {
+                unsigned phase, uint16_t pattern, uint8_t c) {
   const uint64_t q32 = Recip32(q);
   const uint64_t step = (steep ? static_cast<uint64_t>(dir * ms) << 32 : 0) + tn * q32;
   uint64_t f_off[16];
@@ -275,7 +273,7 @@ void PatternRun(uint8_t* p, int64_t n, ptrdiff_t ms, uint64_t r, uint64_t tn, ui
   int64_t l_of[16];
   int on = 0;
   // A block's pixels the pattern draws: those of a line's first 32 from the phase on.
-  if (listed_pattern != line_pattern) ListPattern();
+  if (listed_pattern != pattern) ListPattern(pattern);
   for (int i = pattern_on_below[phase]; i < pattern_on_below[phase + 16]; ++i, ++on) {
     const unsigned l = pattern_on[i] - phase;
     f_off[on] = l * step;
@@ -370,10 +368,10 @@ inline void Walk(uint8_t* p, int64_t n, ptrdiff_t ms, ptrdiff_t ns, uint64_t r, 
     return;
   }
   if (tm < RECIP_ENTRIES) {
-    if (ns == 1) return PatternRun<true, 1>(p, n, ms, r, tn, q, phase, c);
-    if (ns == -1) return PatternRun<true, -1>(p, n, ms, r, tn, q, phase, c);
-    if (ns > 0) return PatternRun<false, 1>(p, n, ms, r, tn, q, phase, c);
-    return PatternRun<false, -1>(p, n, ms, r, tn, q, phase, c);
+    if (ns == 1) return PatternRun<true, 1>(p, n, ms, r, tn, q, phase, pattern, c);
+    if (ns == -1) return PatternRun<true, -1>(p, n, ms, r, tn, q, phase, pattern, c);
+    if (ns > 0) return PatternRun<false, 1>(p, n, ms, r, tn, q, phase, pattern, c);
+    return PatternRun<false, -1>(p, n, ms, r, tn, q, phase, pattern, c);
   }
   // Longer lines with a pattern: each of the 16 phases it draws is a walk of its own, 16 pixels
   // a step.
@@ -450,7 +448,7 @@ template <bool thick>
     }
     return;
   }
-  if (listed_pattern != line_pattern) ListPattern();
+  if (listed_pattern != line_pattern) ListPattern(line_pattern);
   for (int i = 0, on = pattern_on_below[n]; i < on; ++i) {
     const unsigned k = pattern_on[i];
     uint8_t* const at = p + k * ms + static_cast<ptrdiff_t>((f0 + k * fs) >> FRAC) * ns;
