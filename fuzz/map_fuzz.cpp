@@ -244,8 +244,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Finding("the statistics counts differ from the map's counts");
 
   // The batch checks: the checker itself, and on smaller levels the tool's own entry.
-  for (const std::string& problem : CheckLevel(map, static_cast<int64_t>(size)))
-    if (problem.empty()) Finding("plantool check gave an empty problem line");
+  for (const Problem& problem : CheckLevel(map, static_cast<int64_t>(size)))
+    if (problem.message.empty()) Finding("plantool check gave an empty problem line");
   if (stride == 1) {
     std::string path = map_in.path;
     char a0[] = "plantool", a1[] = "check";

@@ -6,6 +6,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libpng-dev zlib1g-dev console-setup-linux
   xvfb xauth xdotool x11-apps imagemagick valgrind python3
+  nlohmann-json3-dev help2man
 )
 missing=()
 for p in "${packages[@]}"; do

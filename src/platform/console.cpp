@@ -20,6 +20,10 @@ int cursor_col = 0;  // text cursor, 8x8 cells, 0-based
 int cursor_row = 0;
 constexpr int CON_COLS = VIDEO_W / 8, CON_ROWS = VIDEO_H / 8;
 constexpr uint8_t CON_COLOUR = 7;  // the console's light grey
+std::FILE* con_out = nullptr;      // where the text goes; null: standard output
+bool line_open = false;            // the last text written did not end its line
+
+std::FILE* Out() { return con_out ? con_out : stdout; }
 
 // Puts one character at the text cursor of the graphics screen, over a black cell.
 void GraphPutChar(unsigned char c) {
@@ -54,24 +58,33 @@ int ConPrintf(const char* fmt, ...) {
   va_start(ap, fmt);
   va_list ap2;
   va_copy(ap2, ap);
-  int n = std::vfprintf(stdout, fmt, ap);
+  int n = std::vfprintf(Out(), fmt, ap);
   va_end(ap);
-  if (VideoActive && n > 0) {
+  if (n > 0) {
     std::vector<char> text(static_cast<size_t>(n) + 1);
     std::vsnprintf(text.data(), text.size(), fmt, ap2);
-    for (int i = 0; i < n; ++i) GraphPutChar(static_cast<unsigned char>(text[static_cast<size_t>(i)]));
+    line_open = text[static_cast<size_t>(n) - 1] != '\n';
+    if (VideoActive)
+      for (int i = 0; i < n; ++i) GraphPutChar(static_cast<unsigned char>(text[static_cast<size_t>(i)]));
   }
   va_end(ap2);
   return n;
 }
 
+void ConSetOutput(std::FILE* out) {
+  con_out = out;
+  line_open = false;
+}
+
+bool ConLineOpen() { return line_open; }
+
 void ConClear() {
-  if (isatty(STDOUT_FILENO)) std::fputs("\x1b[2J\x1b[H", stdout);
+  if (isatty(STDOUT_FILENO)) std::fputs("\x1b[2J\x1b[H", Out());
   cursor_col = cursor_row = 0;
 }
 
 void ConHome() {
-  if (!VideoActive && isatty(STDOUT_FILENO)) std::fputs("\x1b[H", stdout);
+  if (!VideoActive && isatty(STDOUT_FILENO)) std::fputs("\x1b[H", Out());
   cursor_col = cursor_row = 0;
 }
 

@@ -3,10 +3,16 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 // printf to standard output; while the graphics screen is open the text also
 // appears at the text cursor in 8x8 cells, as the DOS console did.
 int ConPrintf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+// Sends the console's text to out from now on (null: standard output again); the
+// memory-stream seam of plantool's batches.
+void ConSetOutput(std::FILE* out);
+// True when the last text written did not end with a line end.
+bool ConLineOpen();
 // Clears the text screen (escape codes only when standard output is a terminal).
 void ConClear();
 // Text cursor to column 1, row 1.

@@ -2,9 +2,11 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 void (*DosReadObserver)(int handle, const void* dest, uint32_t n) = nullptr;
 int32_t DosWriteLimit = -1;
@@ -19,7 +21,31 @@ int Lift(int fd) {
 }
 }  // namespace
 
-int DosOpen(const char* name) { return Lift(open(name, O_RDONLY | O_CLOEXEC)); }
+const char* DosOpenReason = "";
+
+int DosOpen(const char* name) {
+  // Opened without waiting, so a FIFO with no writer cannot hang the program; only a
+  // regular file is a file here (a directory, device, FIFO or socket would read as an
+  // empty or endless file), and it is read with ordinary blocking reads.
+  int fd = open(name, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) {
+    DosOpenReason = std::strerror(errno);
+    return -1;
+  }
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    DosOpenReason = fstat(fd, &st) != 0 ? std::strerror(errno)
+                    : S_ISDIR(st.st_mode) ? std::strerror(EISDIR)
+                                          : "not a regular file";
+    close(fd);
+    return -1;
+  }
+  int flags = fcntl(fd, F_GETFL);
+  if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  int h = Lift(fd);
+  if (h < 0) DosOpenReason = std::strerror(errno);
+  return h;
+}
 
 int DosCreate(const char* name) {
   return Lift(open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));

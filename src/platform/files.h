@@ -3,7 +3,10 @@
 
 #include <cstdint>
 
-int DosOpen(const char* name);    // handle > 0, or -1
+// An existing regular file for reading: handle > 0, or -1 (also for a directory, device,
+// FIFO or socket) with DosOpenReason saying why.
+int DosOpen(const char* name);
+extern const char* DosOpenReason;  // why the last DosOpen failed ("No such file or directory")
 int DosCreate(const char* name);  // handle > 0, or -1
 int DosRead(int handle, void* buf, uint32_t n);         // count or -1
 int DosWrite(int handle, const void* buf, uint32_t n);  // count or -1

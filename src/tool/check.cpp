@@ -31,7 +31,20 @@ struct Run {
 
 }  // namespace
 
-std::vector<std::string> CheckLevel(const Tmap* map, int64_t filelength) {
+namespace {
+std::vector<std::string> CheckLevelLines(const Tmap* map, int64_t filelength);
+}
+
+// Interim: every problem an error until the checker gives kinds of its own.
+std::vector<Problem> CheckLevel(const Tmap* map, int64_t filelength) {
+  std::vector<Problem> out;
+  for (std::string& line : CheckLevelLines(map, filelength))
+    out.push_back({Severity::ERROR, "unknown", "file", -1, std::move(line)});
+  return out;
+}
+
+namespace {
+std::vector<std::string> CheckLevelLines(const Tmap* map, int64_t filelength) {
   std::vector<std::string> out;
   const uint32_t nsec = map->numsectors, nwall = map->numwalls, nspr = map->numsprites;
   const std::string walls_span = Span(nwall), sectors_span = Span(nsec);
@@ -180,3 +193,4 @@ std::vector<std::string> CheckLevel(const Tmap* map, int64_t filelength) {
   }
   return out;
 }
+}  // namespace

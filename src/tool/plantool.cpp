@@ -197,7 +197,8 @@ int CmdCheck(const std::vector<std::string>& args) {
   std::error_code ec;
   auto size = std::filesystem::file_size(path, ec);
   const int64_t length = ec ? -1 : static_cast<int64_t>(size);
-  std::vector<std::string> problems = CheckLevel(l.map, length);
+  std::vector<std::string> problems;
+  for (Problem& p : CheckLevel(l.map, length)) problems.push_back(std::move(p.message));
   // A directory or a device reads as an empty or endless level; that is no sound map file.
   if (!std::filesystem::is_regular_file(path, ec))
     problems.insert(problems.begin(), std::string("file ") + path + ": not a regular file");

@@ -224,7 +224,8 @@ TEST(CheckLevel, OverlapOfManyLongRunsIsReportedOncePerSector) {
     m->sector[s].wallptr = static_cast<int16_t>(s);
     m->sector[s].wallnum = static_cast<int16_t>(8 - s);
   }
-  std::vector<std::string> got = CheckLevel(m, -1);
+  std::vector<std::string> got;
+  for (const Problem& p : CheckLevel(m, -1)) got.push_back(p.message);
   MapFree(m);
   std::vector<std::string> expected = {
       "sector 1 wallptr 1: its walls 1..7 overlap those of sector 0 (0..7)",

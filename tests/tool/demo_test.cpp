@@ -36,7 +36,7 @@ class DemoLevel : public ::testing::Test {
   Tmap* m_ = nullptr;
 };
 
-TEST_F(DemoLevel, IsSound) { EXPECT_EQ(CheckLevel(m_, -1), std::vector<std::string>{}); }
+TEST_F(DemoLevel, IsSound) { EXPECT_TRUE(CheckLevel(m_, -1).empty()); }
 
 TEST_F(DemoLevel, EverythingLiesInsideTheStartUpView) {
   // Scale 49 around the player start, plan area (5, 5)..(634, 379): walls need both ends
