@@ -1,4 +1,4 @@
-// Sector and wall text dumps: every field with its label, on one running line of standard output.
+// Sector, wall and sprite text dumps: every field with its label, on one running line of output.
 #include "interaction/dumps.h"
 
 #include "platform/console.h"
@@ -10,6 +10,8 @@ namespace {
 int S16(uint16_t v) { return static_cast<int16_t>(v); }
 int S16(int16_t v) { return v; }
 int S8(int8_t v) { return v; }
+// An unsigned byte keeps its value when "%d" widens it (0..255).
+int U8(uint8_t v) { return v; }
 long S32(int32_t v) { return v; }
 
 }  // namespace
@@ -55,4 +57,35 @@ void ShowWallTxt(const Twall* wall) {
   ConPrintf("lotag: %d ", S16(w.lotag));
   ConPrintf("hitag :%d ", S16(w.hitag));
   ConPrintf("extra :%d ", S16(w.extra));
+}
+
+// The sprite dump is newer than the other two; it takes their conversions so the three
+// read alike, and one uniform "name: value " label so scripts can split it on ": ".
+// The sprite's size factors are unsigned bytes, so they print 0..255 as "%d" widens them,
+// the same values the statistics report shows.
+void ShowSpriteTxt(const Tsprite* sprite) {
+  const Tsprite& s = *sprite;
+  ConPrintf("x: %ld ", S32(s.x));
+  ConPrintf("y: %ld ", S32(s.y));
+  ConPrintf("z: %ld ", S32(s.z));
+  ConPrintf("cstat: %d ", S16(FlagWord(s.cstat)));
+  ConPrintf("picnum: %d ", S16(s.picnum));
+  ConPrintf("shade: %d ", S8(s.shade));
+  ConPrintf("pal: %d ", S8(s.pal));
+  ConPrintf("clipdist: %d ", S8(s.clipdist));
+  ConPrintf("filler: %d ", S8(s.filler));
+  ConPrintf("xrepeat: %d ", U8(s.xrepeat));
+  ConPrintf("yrepeat: %d ", U8(s.yrepeat));
+  ConPrintf("xoffset: %d ", S8(s.xoffset));
+  ConPrintf("yoffset: %d ", S8(s.yoffset));
+  ConPrintf("sectnum: %d ", S16(s.sectnum));
+  ConPrintf("statnum: %d ", S16(s.statnum));
+  ConPrintf("ang: %d ", S16(s.ang));
+  ConPrintf("owner: %d ", S16(s.owner));
+  ConPrintf("xvel: %d ", S16(s.xvel));
+  ConPrintf("yvel: %d ", S16(s.yvel));
+  ConPrintf("zvel: %d ", S16(s.zvel));
+  ConPrintf("lotag: %d ", S16(s.lotag));
+  ConPrintf("hitag: %d ", S16(s.hitag));
+  ConPrintf("extra: %d ", S16(s.extra));
 }

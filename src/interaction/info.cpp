@@ -35,6 +35,28 @@ const char* TileName(int16_t tile) {
   return name ? name : "";
 }
 
+// The part of line 2 in front of the sector number: a label and the text it introduces.
+struct Line2Head {
+  bool present = false;  // false: this tile shows nothing before the sector number
+  std::string label;
+  std::string text;
+};
+
+Line2Head Line2HeadOf(const Tsprite* sprite) {
+  switch (sprite->picnum) {
+    case TILE_EFFECT:
+      return {true, "SE type: ", GetSEName(sprite->lotag)};
+    case TILE_RESPAWN:
+      // The hitag names the respawned tile; taken as the 16-bit tile number it stands for.
+      return {true, "Respawns a: ", TileName(static_cast<int16_t>(sprite->hitag))};
+    case TILE_STARTPOINT:
+      // "Varkmatch" is how the viewer always spelled it.
+      return {true, "", sprite->lotag == 1 ? "Co-op start point" : "Varkmatch start point"};
+    default:
+      return {};
+  }
+}
+
 // The pieces of the two lines, in the order they are written.
 struct InfoPieces {
   std::vector<std::string> line1;
@@ -53,22 +75,7 @@ InfoPieces BuildPieces(const Tsprite* sprite, int16_t spritenum) {
   p.line1.push_back("  Lotag: " + std::to_string(unsigned{sprite->lotag}));
   p.line1.push_back(std::string("   Name: ") + TileName(sprite->picnum));
 
-  switch (sprite->picnum) {
-    case TILE_EFFECT:
-      p.line2.push_back(std::string("SE type: ") + GetSEName(sprite->lotag));
-      break;
-    case TILE_RESPAWN:
-      // The hitag names the respawned tile; taken as the 16-bit tile number it stands for.
-      p.line2.push_back(std::string("Respawns a: ") +
-                        TileName(static_cast<int16_t>(sprite->hitag)));
-      break;
-    case TILE_STARTPOINT:
-      // "Varkmatch" is how the viewer always spelled it.
-      p.line2.emplace_back(sprite->lotag == 1 ? "Co-op start point" : "Varkmatch start point");
-      break;
-    default:
-      break;
-  }
+  if (const Line2Head h = Line2HeadOf(sprite); h.present) p.line2.push_back(h.label + h.text);
   // The sector number is widened with its sign and printed unsigned, so -1 shows as
   // 4294967295: the old line printed it that way and people recognise "no sector" by it.
   const uint32_t sector = static_cast<uint32_t>(static_cast<int32_t>(sprite->sectnum));
@@ -104,4 +111,10 @@ void SpriteInfoText(const Tsprite* sprite, int16_t spritenum, std::string* line1
   const InfoPieces p = BuildPieces(sprite, spritenum);
   *line1 = Join(p.line1);
   *line2 = Join(p.line2);
+}
+
+std::optional<std::string> SpriteInfoLine2Text(const Tsprite* sprite) {
+  Line2Head h = Line2HeadOf(sprite);
+  if (!h.present) return std::nullopt;
+  return std::move(h.text);
 }

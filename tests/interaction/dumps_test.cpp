@@ -141,4 +141,92 @@ TEST(Dumps, ConsecutiveDumpsRunOnInOneLine) {
   EXPECT_NE(both.find("extra: 17 x,y :-1024,"), std::string::npos);
 }
 
+// Sprite dump: every field in file order, 16-bit fields signed, signed bytes with their
+// sign, the unsigned size factors 0..255.
+TEST(Dumps, SpriteFieldsInFileOrder) {
+  struct Case {
+    const char* what;
+    Tsprite sprite;
+    std::string expected;
+  };
+  Tsprite counted;  // each field its place in the file, so a swap or a gap shows
+  std::memset(&counted, 0, sizeof counted);
+  counted.x = 1;
+  counted.y = 2;
+  counted.z = 3;
+  counted.cstat = FlagsOf<spritecstat>(4);
+  counted.picnum = 5;
+  counted.shade = 6;
+  counted.pal = 7;
+  counted.clipdist = 8;
+  counted.filler = 9;
+  counted.xrepeat = 10;
+  counted.yrepeat = 11;
+  counted.xoffset = 12;
+  counted.yoffset = 13;
+  counted.sectnum = 14;
+  counted.statnum = 15;
+  counted.ang = 16;
+  counted.owner = 17;
+  counted.xvel = 18;
+  counted.yvel = 19;
+  counted.zvel = 20;
+  counted.lotag = 21;
+  counted.hitag = 22;
+  counted.extra = 23;
+  Tsprite extreme;
+  std::memset(&extreme, 0, sizeof extreme);
+  extreme.x = INT32_MIN;
+  extreme.y = INT32_MAX;
+  extreme.z = -1;
+  extreme.cstat = FlagsOf<spritecstat>(0x8000);
+  extreme.picnum = 32767;
+  extreme.shade = -128;
+  extreme.pal = 127;
+  extreme.clipdist = -1;
+  extreme.filler = 0;
+  extreme.xrepeat = 255;
+  extreme.yrepeat = 128;
+  extreme.xoffset = -128;
+  extreme.yoffset = 127;
+  extreme.sectnum = -1;
+  extreme.statnum = -32768;
+  extreme.ang = 2047;
+  extreme.owner = -1;
+  extreme.xvel = 32767;
+  extreme.yvel = -2;
+  extreme.zvel = 3;
+  extreme.lotag = 65535;
+  extreme.hitag = 32768;
+  extreme.extra = 32767;
+  const Case cases[] = {
+      {"counted", counted,
+       "x: 1 y: 2 z: 3 cstat: 4 picnum: 5 shade: 6 pal: 7 clipdist: 8 filler: 9 xrepeat: 10 "
+       "yrepeat: 11 xoffset: 12 yoffset: 13 sectnum: 14 statnum: 15 ang: 16 owner: 17 xvel: 18 "
+       "yvel: 19 zvel: 20 lotag: 21 hitag: 22 extra: 23 "},
+      {"extreme", extreme,
+       "x: -2147483648 y: 2147483647 z: -1 cstat: -32768 picnum: 32767 shade: -128 pal: 127 "
+       "clipdist: -1 filler: 0 xrepeat: 255 yrepeat: 128 xoffset: -128 yoffset: 127 sectnum: -1 "
+       "statnum: -32768 ang: 2047 owner: -1 xvel: 32767 yvel: -2 zvel: 3 lotag: -1 "
+       "hitag: -32768 extra: 32767 "},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Captured([&] { ShowSpriteTxt(&c.sprite); }), c.expected) << c.what;
+  }
+}
+
+TEST(Dumps, SpriteDumpRunsOnAfterAWallDump) {
+  Twall w = SampleWall();
+  Tsprite s;
+  std::memset(&s, 0xFF, sizeof s);
+  const std::string out = Captured([&] {
+    ShowWallTxt(&w);
+    ShowSpriteTxt(&s);
+  });
+  EXPECT_EQ(out.find('\n'), std::string::npos);
+  EXPECT_NE(out.find("extra :14 x: -1 y: -1 z: -1 cstat: -1 picnum: -1 "), std::string::npos)
+      << out;
+  EXPECT_NE(out.find(" xrepeat: 255 yrepeat: 255 "), std::string::npos) << out;
+}
+
 }  // namespace
