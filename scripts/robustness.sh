@@ -137,6 +137,9 @@ valgrind_step() {
       add_job render "$m" -o @PNG@ --method sectors --zoom -300 --sprite-level 0 --wall-level 2
     fi
   done
+  # Batches: every corpus file and extreme map in one run, read by worker processes.
+  add_job stats --json "$top"/fuzz/corpus/map/* "$extreme"/*.map
+  add_job check --json --strict "$top"/fuzz/corpus/map/* "$extreme"/*.map
   for f in "$top"/fuzz/corpus/names/* "$extreme"/*.h; do
     add_job info "$extreme/stress.map" 1 --names "$f"
     add_job render "$demo" -o @PNG@ --select 2 --names "$f"

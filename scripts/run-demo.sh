@@ -3,7 +3,7 @@
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 "$top/scripts/deps.sh"
-cmake -S "$top" -B "$top/build" -DCMAKE_BUILD_TYPE=Release -DPLANVIEW_TESTS=OFF >/dev/null
-cmake --build "$top/build" -j "$(nproc)" --target planview plantool
+cmake -S "$top" -B "$top/build-demo" -DCMAKE_BUILD_TYPE=Release -DPLANVIEW_TESTS=OFF >/dev/null
+cmake --build "$top/build-demo" -j "$(nproc)" --target planview plantool
 cd "$top/examples"
-exec "$top/build/planview" e1l1.map
+exec "$top/build-demo/planview" e1l1.map

@@ -1,6 +1,9 @@
 // The program driver: start-up, the interactive run and shut-down, in their fixed order.
 #include "driver/loadmaq7.h"
 
+#include <cstdio>
+#include <string_view>
+
 #include "interaction/mainloop.h"
 #include "interaction/mouseu.h"
 #include "map/mapio.h"
@@ -12,14 +15,77 @@
 #include "surface/graph.h"
 #include "view/view.h"
 
+namespace {
+
+// Fed to help2man for the manual page as well: the "Usage:" lines become its synopsis, the
+// headed blocks its sections.
+constexpr const char* HELP_TEXT =
+    "Usage: planview [MAPFILE]\n"
+    "  or:  planview -- MAPFILE\n"
+    "Draw the plan of a version-7 level map from above in a window: zoom, pan, choose\n"
+    "which walls and sprites are shown and point at sprites to read what they are. On\n"
+    "leaving, print the level's statistics report and wait for a key.\n"
+    "\n"
+    "MAPFILE defaults to e1l1.map. The tile names are read from names.h in the current\n"
+    "directory. Put -- before a MAPFILE whose name starts with '-'.\n"
+    "\n"
+    "Options:\n"
+    "  --help      print this help and exit\n"
+    "  --version   print the version and exit\n"
+    "\n"
+    "Keys:\n"
+    "  Esc           leave (closing the window does the same)\n"
+    "  + or =        zoom in\n"
+    "  -             zoom out\n"
+    "  arrow keys    pan by ten pixels\n"
+    "  right button  centre on the pointer and zoom in; with Shift, zoom out\n"
+    "  both buttons  centre on the pointer\n"
+    "  / or ?        select the sprite under the pointer\n"
+    "  i             write the selected sprite's information line again\n"
+    "  s             cycle the sprite level 0-5\n"
+    "  w             cycle the wall level 0-2\n"
+    "  m             toggle the clear method\n"
+    "  S             toggle the hover selection\n"
+    "  d             toggle drag mode for the buttons\n"
+    "  M             reset the pointer\n"
+    "  *             arm the pen: hold the left button to draw\n"
+    "  8             insert a sprite at the view centre\n"
+    "\n"
+    "Exit status:\n"
+    "  0  the viewer was left\n"
+    "  1  not enough memory\n"
+    "  2  the window could not be opened\n"
+    "  3  the map file or names.h cannot be opened\n";
+
+}  // namespace
+
+bool AnswerOption(int argc, char** argv) {
+  if (argc < 2) return false;
+  const std::string_view first = argv[1];
+  if (first == "--help") {
+    std::fputs(HELP_TEXT, stdout);
+  } else if (first == "--version") {
+    std::fputs("planview " PLANVIEW_VERSION "\n", stdout);
+  } else {
+    return false;
+  }
+  std::fflush(stdout);
+  return true;
+}
+
+const char* MapFileName(int argc, char** argv) {
+  // Only the first name counts; no extension is added.
+  int at = argc >= 2 && std::string_view(argv[1]) == "--" ? 2 : 1;
+  return argc > at ? argv[at] : "e1l1.map";
+}
+
 void Init(int argc, char** argv, Tmap** map) {
   Screen.Usinggraph = 1;
   ConClear();
   int32_t core = ConFreeMemory();
   ConPrintf("Core left: %ld Kb, %ld bytes", static_cast<long>(core / 1024), static_cast<long>(core));
 
-  // Only the first argument counts; no extension is added.
-  const char* filename = argc >= 2 ? argv[1] : "e1l1.map";
+  const char* filename = MapFileName(argc, argv);
 
   // The tile names are read first: without "names.h" the map is never opened.
   element = LoadNameH();

@@ -2,6 +2,7 @@
 #include "driver/loadmaq7.h"
 
 int main(int argc, char** argv) {
+  if (AnswerOption(argc, argv)) return 0;
   Tmap* map = nullptr;
   Init(argc, argv, &map);
   Exec(map);

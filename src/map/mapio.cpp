@@ -45,8 +45,12 @@ void ReadField(int handle, void* field, int32_t n) {
 int LoadMap(const char* filename, int* handle, Tmap* map) {
   *handle = DosOpen(filename);
   if (*handle <= 0) CantFind(filename);
-  int h = *handle;
+  LoadMapFrom(*handle, map);
+  // Nothing after the sprites is read; the file stays open for the driver.
+  return 0;
+}
 
+void LoadMapFrom(int h, Tmap* map) {
   // A file cut short reads less than its counts say; loading goes on and the
   // unread part of every array stays as FPAllocMem cleared it, all zeros.
   ReadField(h, &map->version, 4);
@@ -66,9 +70,6 @@ int LoadMap(const char* filename, int* handle, Tmap* map) {
   int32_t spritebytes = ArrayBytes(map->numsprites, sizeof(Tsprite));
   map->sprite = static_cast<Tsprite*>(FPAllocMem(spritebytes));
   FileRead(h, map->sprite, spritebytes);
-
-  // Nothing after the sprites is read; the file stays open for the driver.
-  return 0;
 }
 
 int SaveMap(const char* filename, const Tmap* map) {
@@ -84,6 +85,32 @@ int SaveMap(const char* filename, const Tmap* map) {
   FileWrite(h, map->sprite, ArrayBytes(map->numsprites, sizeof(Tsprite)));
   DosClose(h);
   return 0;
+}
+
+std::vector<uint8_t> MapFileImage(const Tmap* map) {
+  std::vector<uint8_t> image;
+  // Appends n bytes of a field or array as they lie in memory, as SaveMap's writes take them.
+  // An array that was never allocated adds nothing, as SaveMap's write of it fails.
+  auto put = [&image](const void* field, int32_t n) {
+    if (!field || n <= 0) return;
+    const auto* p = static_cast<const uint8_t*>(field);
+    image.insert(image.end(), p, p + n);
+  };
+  const int32_t sectorbytes = ArrayBytes(map->numsectors, sizeof(Tsector));
+  const int32_t wallbytes = ArrayBytes(map->numwalls, sizeof(Twall));
+  const int32_t spritebytes = ArrayBytes(map->numsprites, sizeof(Tsprite));
+  image.reserve(static_cast<size_t>(4 + sizeof(Tplayerstart) + 6) +
+                static_cast<size_t>(sectorbytes) + static_cast<size_t>(wallbytes) +
+                static_cast<size_t>(spritebytes));
+  put(&map->version, 4);
+  put(&map->playerstart, static_cast<int32_t>(sizeof(Tplayerstart)));
+  put(&map->numsectors, 2);
+  put(map->sector, sectorbytes);
+  put(&map->numwalls, 2);
+  put(map->wall, wallbytes);
+  put(&map->numsprites, 2);
+  put(map->sprite, spritebytes);
+  return image;
 }
 
 int FileRead(int filehandle, void* buf, int32_t numbytes) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "map/maptypes.h"
 
@@ -10,8 +11,13 @@ extern int mapfile;  // handle of the open map file
 
 // Reads the whole map file into map; ends the program (exit 3) if it can't be opened.
 int LoadMap(const char* filename, int* handle, Tmap* map);
+// The reading part of LoadMap, from a handle already open at the file's start.
+void LoadMapFrom(int handle, Tmap* map);
 // Writes map in the file layout; ends the program (exit 3) if it can't be created.
 int SaveMap(const char* filename, const Tmap* map);
+// The bytes SaveMap writes for map, in memory: version, player start, then each count and
+// its array. Nothing is traced or counted in the write totals.
+std::vector<uint8_t> MapFileImage(const Tmap* map);
 
 // Reads numbytes in pieces of at most 32000 bytes; returns the last piece's count.
 int FileRead(int filehandle, void* buf, int32_t numbytes);

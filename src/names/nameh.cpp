@@ -127,6 +127,10 @@ Telement* LoadNameHFrom(const char* path) {
     ConPrintf("Can't find file NAMES.H");
     ConExit(3);
   }
+  return LoadNameHHandle(h);
+}
+
+Telement* LoadNameHHandle(int h) {
   std::vector<char> text;
   for (;;) {
     size_t at = text.size();

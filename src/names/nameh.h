@@ -16,6 +16,8 @@ extern int16_t NamedTiles;  // entries that lookups see
 Telement* LoadNameH();
 // The same from another file (plantool --names).
 Telement* LoadNameHFrom(const char* path);
+// The same from a file already open for reading (the handle is closed).
+Telement* LoadNameHHandle(int handle);
 // The same from bytes already in memory (as read in text mode from a file).
 Telement* LoadNameHText(const char* bytes, long length);
 // The name of the first entry with the number, or a fixed empty text.

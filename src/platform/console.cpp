@@ -5,6 +5,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +23,11 @@ constexpr int CON_COLS = VIDEO_W / 8, CON_ROWS = VIDEO_H / 8;
 constexpr uint8_t CON_COLOUR = 7;  // the console's light grey
 std::FILE* con_out = nullptr;      // where the text goes; null: standard output
 bool line_open = false;            // the last text written did not end its line
+int write_errno = 0;               // why the first failed write to the output failed; 0: none
+
+void NoteFailure() {
+  if (write_errno == 0) write_errno = errno ? errno : EIO;
+}
 
 std::FILE* Out() { return con_out ? con_out : stdout; }
 
@@ -60,6 +66,7 @@ int ConPrintf(const char* fmt, ...) {
   va_copy(ap2, ap);
   int n = std::vfprintf(Out(), fmt, ap);
   va_end(ap);
+  if (n < 0) NoteFailure();
   if (n > 0) {
     std::vector<char> text(static_cast<size_t>(n) + 1);
     std::vsnprintf(text.data(), text.size(), fmt, ap2);
@@ -71,12 +78,25 @@ int ConPrintf(const char* fmt, ...) {
   return n;
 }
 
-void ConSetOutput(std::FILE* out) {
+std::FILE* ConSetOutput(std::FILE* out) {
+  std::FILE* before = con_out;
   con_out = out;
   line_open = false;
+  return before;
 }
 
 bool ConLineOpen() { return line_open; }
+
+void ConWrite(const void* bytes, size_t n) {
+  if (n == 0) return;
+  if (std::fwrite(bytes, 1, n, Out()) != n) NoteFailure();
+  line_open = static_cast<const char*>(bytes)[n - 1] != '\n';
+}
+
+int ConFlushError() {
+  if (std::fflush(Out()) != 0 || std::ferror(Out())) NoteFailure();
+  return write_errno;
+}
 
 void ConClear() {
   if (isatty(STDOUT_FILENO)) std::fputs("\x1b[2J\x1b[H", Out());
@@ -129,6 +149,9 @@ void ConWaitKey() {
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+  // Keys typed into the terminal while the viewer ran (or during the report) are dropped:
+  // the wait is for a key pressed after the report is on the screen.
+  tcflush(STDIN_FILENO, TCIFLUSH);
   char c;
   ssize_t got = read(STDIN_FILENO, &c, 1);
   (void)got;  // end of file or an error: nothing to wait for

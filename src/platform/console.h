@@ -2,25 +2,31 @@
 // clearing, cursor placement, free memory, the final key wait, and ending the program.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
 // printf to standard output; while the graphics screen is open the text also
 // appears at the text cursor in 8x8 cells, as the DOS console did.
 int ConPrintf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-// Sends the console's text to out from now on (null: standard output again); the
-// memory-stream seam of plantool's batches.
-void ConSetOutput(std::FILE* out);
+// Sends the console's text to out from now on (null: standard output again) and returns
+// the target it replaces; plantool's batches hold each file's text in a memory stream.
+std::FILE* ConSetOutput(std::FILE* out);
 // True when the last text written did not end with a line end.
 bool ConLineOpen();
+// Writes n bytes as they are, not mirrored onto the screen.
+void ConWrite(const void* bytes, size_t n);
+// Flushes the output; the errno of the first write that failed since the start, 0 when
+// everything went out.
+int ConFlushError();
 // Clears the text screen (escape codes only when standard output is a terminal).
 void ConClear();
 // Text cursor to column 1, row 1.
 void ConHome();
 // Free memory this process can still obtain, in bytes.
 int32_t ConFreeMemory();
-// Waits for one key without echo from the terminal; returns at once when
-// standard input is not a terminal or is at end of file.
+// Waits for one key without echo from the terminal, dropping first what was typed before;
+// returns at once when standard input is not a terminal or is at end of file.
 void ConWaitKey();
 // Flushes standard output and ends the program at once.
 [[noreturn]] void ConExit(int code);

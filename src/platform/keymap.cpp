@@ -11,11 +11,13 @@ struct NavKey {
   int usage;
   int plain;  // 0 then this
   int ctrl;   // with Ctrl held, where the BIOS gave a code of its own; else the plain one
+  int alt;    // with left Alt held, the enhanced keyboard's code for the grey key
 };
 constexpr NavKey NAV_KEYS[] = {
-    {hid::UP, 72, 72},     {hid::DOWN, 80, 80},      {hid::LEFT, 75, 115},      {hid::RIGHT, 77, 116},
-    {hid::HOME, 71, 119},  {hid::END, 79, 117},      {hid::PAGEUP, 73, 132},    {hid::PAGEDOWN, 81, 118},
-    {hid::INSERT, 82, 82}, {hid::DELETE, 83, 83},
+    {hid::UP, 72, 72, 152},     {hid::DOWN, 80, 80, 160},       {hid::LEFT, 75, 115, 155},
+    {hid::RIGHT, 77, 116, 157}, {hid::HOME, 71, 119, 151},      {hid::END, 79, 117, 159},
+    {hid::PAGEUP, 73, 132, 153}, {hid::PAGEDOWN, 81, 118, 161}, {hid::INSERT, 82, 82, 162},
+    {hid::DELETE, 83, 83, 163},
 };
 
 int NavScan(int plain, unsigned mods) {
@@ -24,6 +26,53 @@ int NavScan(int plain, unsigned mods) {
       if (k.plain == plain) return k.ctrl;
   }
   return plain;
+}
+
+// With Alt, the BIOS gave 0 and the key's scan code instead of the letter, 'a' to 'z'.
+constexpr uint8_t ALT_LETTER[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
+                                    49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
+
+// The other keys the BIOS gave an Alt code for: the symbol keys their scan codes, the keys of
+// the enhanced keyboard codes of their own. (The digit row, 1 to 0, - and =, gave 120 to 131.)
+struct AltKey {
+  int usage;
+  int code;
+};
+constexpr AltKey ALT_KEYS[] = {
+    {hid::ESCAPE, 1},       {hid::BACKSPACE, 14},   {hid::TAB, 165},        {hid::ENTER, 28},
+    {hid::KP_ENTER, 166},   {hid::MINUS, 130},      {hid::EQUALS, 131},     {hid::LEFTBRACKET, 26},
+    {hid::RIGHTBRACKET, 27}, {hid::BACKSLASH, 43},  {hid::SEMICOLON, 39},   {hid::APOSTROPHE, 40},
+    {hid::GRAVE, 41},       {hid::COMMA, 51},       {hid::PERIOD, 52},      {hid::SLASH, 53},
+    {hid::KP_DIVIDE, 164},  {hid::KP_MULTIPLY, 55}, {hid::KP_MINUS, 74},    {hid::KP_PLUS, 78},
+};
+
+// A key pressed with left Alt: never the key's own character or command. Writes the codes
+// the BIOS gave, 0 and the Alt code, and returns how many; 0 where it gave none.
+int AltKeyCodes(int usage, int layout_char, int codes[2]) {
+  auto extended = [&](int code) {
+    codes[0] = 0;
+    codes[1] = code;
+    return 2;
+  };
+  if (usage >= hid::F1 && usage <= hid::F10) return extended(104 + (usage - hid::F1));
+  if (usage == hid::F11 || usage == hid::F12) return extended(139 + (usage - hid::F11));
+  for (const NavKey& k : NAV_KEYS)
+    if (k.usage == usage) return extended(k.alt);
+  // Alt with the keypad's digits built a character code on the BIOS, which the viewer never
+  // used; those keys give nothing here.
+  if ((usage >= hid::KP_1 && usage <= hid::KP_0) || usage == hid::KP_PERIOD) return 0;
+  // The letter the layout puts on the key counts, as it does for Ctrl; a key with no Latin
+  // letter on it keeps the letter of its place.
+  if (layout_char >= 'a' && layout_char <= 'z') return extended(ALT_LETTER[layout_char - 'a']);
+  if (usage >= hid::A && usage <= hid::Z) return extended(ALT_LETTER[usage - hid::A]);
+  if (usage >= hid::DIGIT_1 && usage <= hid::DIGIT_0) return extended(120 + (usage - hid::DIGIT_1));
+  if (usage == hid::SPACE) {
+    codes[0] = 32;  // the BIOS gave the space itself
+    return 1;
+  }
+  for (const AltKey& k : ALT_KEYS)
+    if (k.usage == usage) return extended(k.code);
+  return 0;
 }
 
 // Unicode code points of code page 437, characters 128 to 255.
@@ -50,7 +99,13 @@ int Cp437For(uint32_t cp) {
 }  // namespace
 
 int DosKeyCodes(int usage, int layout_char, unsigned mods, int codes[2]) {
-  const bool ctrl = (mods & KEYMOD_CTRL) != 0, alt = (mods & KEYMOD_ALT) != 0,
+  // The system key belongs to the desktop: nothing of it reaches the viewer.
+  if (mods & KEYMOD_SUPER) return 0;
+  // The BIOS read Alt before Ctrl and Shift, so left Alt decides alone.
+  if (mods & KEYMOD_LALT) return AltKeyCodes(usage, layout_char, codes);
+  // AltGr is the right Alt: it types the layout's characters, and on the function keys it
+  // gives their Alt codes as the right Alt always has.
+  const bool ctrl = (mods & KEYMOD_CTRL) != 0, altgr = (mods & KEYMOD_ALTGR) != 0,
              shift = (mods & KEYMOD_SHIFT) != 0;
   auto one = [&](int c) {
     codes[0] = c;
@@ -71,11 +126,11 @@ int DosKeyCodes(int usage, int layout_char, unsigned mods, int codes[2]) {
   }
   if (usage >= hid::F1 && usage <= hid::F10) {
     int n = usage - hid::F1;
-    return extended((alt ? 104 : ctrl ? 94 : shift ? 84 : 59) + n);
+    return extended((altgr ? 104 : ctrl ? 94 : shift ? 84 : 59) + n);
   }
   if (usage == hid::F11 || usage == hid::F12) {
     int n = usage - hid::F11;
-    return extended((alt ? 139 : ctrl ? 137 : shift ? 135 : 133) + n);
+    return extended((altgr ? 139 : ctrl ? 137 : shift ? 135 : 133) + n);
   }
   for (const NavKey& k : NAV_KEYS)
     if (k.usage == usage) return extended(NavScan(k.plain, mods));
@@ -86,13 +141,20 @@ int DosKeyCodes(int usage, int layout_char, unsigned mods, int codes[2]) {
     int scan = usage == hid::KP_PERIOD ? 83 : usage == hid::KP_0 ? 82 : KEYPAD_SCAN[usage - hid::KP_1];
     return scan ? extended(NavScan(scan, mods)) : 0;
   }
-  if (ctrl && !alt) {
+  // Ctrl makes control codes of the letters and of [ \ ] only; with a digit or another
+  // symbol the console gave nothing, and DosTextPasses keeps the typed text back as well.
+  if (ctrl && !altgr) {
     if (layout_char >= 'a' && layout_char <= 'z') return one(layout_char - 'a' + 1);
     if (layout_char == '[') return one(27);
     if (layout_char == '\\') return one(28);
     if (layout_char == ']') return one(29);
   }
   return 0;
+}
+
+bool DosTextPasses(unsigned mods) {
+  if (mods & (KEYMOD_SUPER | KEYMOD_LALT)) return false;
+  return (mods & KEYMOD_CTRL) == 0 || (mods & KEYMOD_ALTGR) != 0;
 }
 
 void DosTextCodes(const char* utf8, std::vector<int>* out) {

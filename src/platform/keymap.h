@@ -6,22 +6,35 @@
 
 // Physical keys by their USB HID keyboard usage, the numbering window systems report.
 namespace hid {
-constexpr int ENTER = 40, ESCAPE = 41, BACKSPACE = 42, TAB = 43;
+constexpr int A = 4, Z = 29, DIGIT_1 = 30, DIGIT_0 = 39;
+constexpr int ENTER = 40, ESCAPE = 41, BACKSPACE = 42, TAB = 43, SPACE = 44;
+constexpr int MINUS = 45, EQUALS = 46, LEFTBRACKET = 47, RIGHTBRACKET = 48, BACKSLASH = 49;
+constexpr int SEMICOLON = 51, APOSTROPHE = 52, GRAVE = 53, COMMA = 54, PERIOD = 55, SLASH = 56;
 constexpr int F1 = 58, F10 = 67, F11 = 68, F12 = 69;
 constexpr int INSERT = 73, HOME = 74, PAGEUP = 75, DELETE = 76, END = 77, PAGEDOWN = 78;
 constexpr int RIGHT = 79, LEFT = 80, DOWN = 81, UP = 82;
+constexpr int KP_DIVIDE = 84, KP_MULTIPLY = 85, KP_MINUS = 86, KP_PLUS = 87;
 constexpr int KP_ENTER = 88, KP_1 = 89, KP_9 = 97, KP_0 = 98, KP_PERIOD = 99;
 }  // namespace hid
 
-// Modifier state of a key press.
-constexpr unsigned KEYMOD_SHIFT = 1, KEYMOD_CTRL = 2, KEYMOD_ALT = 4, KEYMOD_NUMLOCK = 8;
+// Modifier state of a key press. KEYMOD_LALT is the left Alt, the console's Alt; KEYMOD_ALTGR
+// is the right Alt or the layout's mode switch, which types the layout's further characters;
+// KEYMOD_SUPER is the system key (left or right).
+constexpr unsigned KEYMOD_SHIFT = 1, KEYMOD_CTRL = 2, KEYMOD_LALT = 4, KEYMOD_NUMLOCK = 8,
+                   KEYMOD_ALTGR = 16, KEYMOD_SUPER = 32;
 
 // The codes of a key press that types no character of its own: Esc, Enter, Tab, Backspace,
-// cursor and function keys (0 then the scan code), Ctrl with a letter. `layout_char` is the
-// character the layout puts on the key unshifted ('a' to 'z' for letters), 0 when none.
-// Writes up to two codes and returns how many (0: the key's character arrives as typed text,
-// or the key gave nothing on the console).
+// cursor and function keys (0 then the scan code), Ctrl with a letter or [ \ ], left Alt with
+// any key the BIOS gave an Alt code for (0 then that code). `layout_char` is the character the
+// layout puts on the key unshifted ('a' to 'z' for letters), 0 when none. Writes up to two
+// codes and returns how many (0: the key's character arrives as typed text, or the key gave
+// nothing on the console). Super with any key gives nothing.
 int DosKeyCodes(int usage, int layout_char, unsigned mods, int codes[2]);
+
+// Whether the typed text of a key press made with these modifiers reaches the console: not
+// with Super or left Alt held, nor with Ctrl unless AltGr is held too (the key then types the
+// layout's character, as AltGr alone does).
+bool DosTextPasses(unsigned mods);
 
 // The codes of typed text (UTF-8): ASCII as typed, other characters through code page 437;
 // characters the console could not deliver are dropped. Appends to *out.

@@ -79,6 +79,9 @@ void SpriteStats(const Tsprite* sprite) {
 }
 
 void ShowStats() {
+  // Text left without a line end (the viewer's "Sprite level 0", the range messages) would
+  // otherwise run into the title; a report that follows whole lines is as it always was.
+  if (ConLineOpen()) ConPrintf("\n");
   ConPrintf("****** STATISTICS ******\n");
   ConPrintf("Number of sectors: %d\n", Stats.numsectors);
   ConPrintf("Number of walls: %d\n", Stats.numwalls);

@@ -3,22 +3,19 @@
 
 #include <png.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <vector>
+#include <string>
 
 #include "platform/display.h"
+#include "platform/outfile.h"
 
-bool WriteFramebufferPng(const char* path, const char** why) {
+bool EncodeFramebufferPng(std::vector<uint8_t>* out, const char** why) {
   static char reason[128];
   const char* dummy;
   if (!why) why = &dummy;
   *why = nullptr;
-  if (!path || !path[0]) {
-    *why = "no file name";
-    return false;
-  }
+  out->clear();
 
   png_color palette[16];
   for (int i = 0; i < 16; ++i) {
@@ -32,11 +29,6 @@ bool WriteFramebufferPng(const char* path, const char** why) {
     for (int x = 0; x < VIDEO_W; ++x)
       pixels[static_cast<size_t>(y) * VIDEO_W + x] = static_cast<png_byte>(VideoRam[y][x] & 15);
 
-  std::FILE* f = std::fopen(path, "wb");
-  if (!f) {
-    *why = std::strerror(errno);
-    return false;
-  }
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
@@ -44,18 +36,46 @@ bool WriteFramebufferPng(const char* path, const char** why) {
   image.height = VIDEO_H;
   image.format = PNG_FORMAT_RGB_COLORMAP;
   image.colormap_entries = 16;
-  const bool wrote = png_image_write_to_stdio(&image, f, 0, pixels.data(), VIDEO_W, palette) != 0;
-  if (!wrote) {
-    std::snprintf(reason, sizeof reason, "%s", image.message[0] ? image.message : "PNG encoding failed");
+  // Room for the largest stream libpng can make of this image, so one compression pass does;
+  // the size is asked for only if that bound ever proves short.
+  png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(image);
+  out->resize(static_cast<size_t>(size));
+  bool wrote = png_image_write_to_memory(&image, out->data(), &size, 0, pixels.data(), VIDEO_W,
+                                         palette) != 0;
+  if (!wrote && size > out->size()) {
     png_image_free(&image);
+    out->resize(static_cast<size_t>(size));
+    wrote = png_image_write_to_memory(&image, out->data(), &size, 0, pixels.data(), VIDEO_W,
+                                      palette) != 0;
   }
-  int io_errno = 0;
-  if (std::fflush(f) != 0 || std::ferror(f)) io_errno = errno ? errno : EIO;
-  if (std::fclose(f) != 0 && io_errno == 0) io_errno = errno ? errno : EIO;
-  if (!wrote || io_errno != 0) {
-    if (wrote) std::snprintf(reason, sizeof reason, "%s", std::strerror(io_errno));
-    std::remove(path);
+  if (!wrote) {
+    std::snprintf(reason, sizeof reason, "%s",
+                  image.message[0] ? image.message : "PNG encoding failed");
+    png_image_free(&image);
+    out->clear();
     *why = reason;
+    return false;
+  }
+  out->resize(static_cast<size_t>(size));
+  return true;
+}
+
+bool WriteFramebufferPng(const char* path, const char** why, int* err) {
+  static std::string reason;
+  const char* dummy;
+  int no_err;
+  if (!why) why = &dummy;
+  if (!err) err = &no_err;
+  *why = nullptr;
+  *err = 0;
+  if (!path || !path[0]) {
+    *why = "no file name";
+    return false;
+  }
+  std::vector<uint8_t> png;
+  if (!EncodeFramebufferPng(&png, why)) return false;
+  if (!WriteWholeFile(path, png.data(), png.size(), &reason, err)) {
+    *why = reason.c_str();
     return false;
   }
   return true;

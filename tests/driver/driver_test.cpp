@@ -1,11 +1,17 @@
 // The driver's order of work, its messages and exit codes: in-process runs on the scripted
 // input source, and the real planview binary as a process.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <regex>
 #include <string>
+#include <thread>
 
 #include "driver/loadmaq7.h"
 #include "interaction/mouseu.h"
@@ -111,6 +117,62 @@ TEST_F(DriverRun, VerboseNamesTheMapAfterTheTileNames) {
   EXPECT_LT(showing, read);
 }
 
+// A level message the viewer leaves without a line end does not run into the report title;
+// with no such message the title follows the start-up's own line end (the test above).
+TEST_F(DriverRun, ReportTitleStartsALineAfterALevelMessage) {
+  const struct {
+    int key;
+    const char* message;
+  } cases[] = {{'s', "Sprite level 0"}, {'w', "Wall level 1"}};
+  for (const auto& c : cases) {
+    Stats = statstype{};
+    Outofrange = 0;
+    Screen = Tscreen{};
+    Cursprite = -1;
+    ResetInput();
+    ScriptSet({{320, 240, 0, 0, {c.key}}});  // then Esc
+    char prog[] = "planview", file[] = "level.map";
+    char* argv[] = {prog, file, nullptr};
+    testing::internal::CaptureStdout();
+    Tmap* map = nullptr;
+    Init(2, argv, &map);
+    Exec(map);
+    Terminate(map);
+    std::string out = testing::internal::GetCapturedStdout();
+    std::string expected = std::string("** Out of range **\n") + c.message +
+                           "\n****** STATISTICS ******\nNumber of sectors: 2\n";
+    EXPECT_NE(out.find(expected), std::string::npos) << out;
+  }
+}
+
+TEST(DriverArguments, TheMapIsTheFirstArgumentOrTheOneAfterADoubleDash) {
+  const struct {
+    std::vector<std::string> args;
+    const char* map;
+  } cases[] = {
+      {{}, "e1l1.map"},
+      {{"level.map"}, "level.map"},
+      {{"level.map", "other.map"}, "level.map"},
+      {{"-level.map"}, "-level.map"},
+      {{"--"}, "e1l1.map"},
+      {{"--", "-level.map"}, "-level.map"},
+      {{"--", "--help"}, "--help"},
+      {{"--", "--", "x"}, "--"},
+      {{"level.map", "--"}, "level.map"},
+      {{"-"}, "-"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> words = c.args;
+    words.insert(words.begin(), "planview");
+    std::vector<char*> argv;
+    for (auto& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    const int argc = static_cast<int>(words.size());
+    EXPECT_FALSE(AnswerOption(argc, argv.data())) << words.size();
+    EXPECT_STREQ(MapFileName(argc, argv.data()), c.map) << words.size();
+  }
+}
+
 // The real program, as a process, in a directory holding what each row names.
 struct StartCase {
   const char* what;
@@ -148,6 +210,103 @@ INSTANTIATE_TEST_SUITE_P(
         if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
       return n;
     });
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, ProgramStart,
+    ::testing::Values(
+        // Only an exact first --help or --version is an option; everything else names a map.
+        StartCase{"a first word that only starts like an option", true, true, {"--helpme"},
+                  "Can't find file: --helpme", 3},
+        StartCase{"a name starting with a dash", true, true, {"-x.map"}, "Can't find file: -x\\.map", 3},
+        StartCase{"help as the second word", true, true, {"other.map", "--help"},
+                  "Can't find file: other\\.map", 3},
+        StartCase{"double dash before a dash name", true, true, {"--", "-x.map"},
+                  "Can't find file: -x\\.map", 3},
+        StartCase{"double dash before help", true, true, {"--", "--help"}, "Can't find file: --help", 3},
+        StartCase{"double dash alone", true, false, {"--"}, "Can't find file: e1l1\\.map", 3}),
+    [](const auto& info) {
+      std::string n = info.param.what;
+      for (char& ch : n)
+        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+      return n;
+    });
+
+// --help and --version answer in a directory that holds neither names.h nor a map, with
+// standard input closed: nothing is opened, the screen is not cleared, no memory line.
+TEST(ProgramOptions, HelpAndVersionAnswerWithoutOpeningAnything) {
+  std::string dir = ScratchDir();
+  RunResult help = RunProgram("planview", {"--help"}, dir);
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.err, "");
+  EXPECT_EQ(help.out.rfind("Usage: planview [MAPFILE]\n", 0), 0u) << help.out;
+  for (const char* part : {"\nKeys:\n", "  Esc ", "  --version ", "names.h", "\nExit status:\n"})
+    EXPECT_NE(help.out.find(part), std::string::npos) << part << " in " << help.out;
+  EXPECT_EQ(help.out.find("Core left"), std::string::npos);
+  EXPECT_EQ(help.out.find('\x1b'), std::string::npos);
+  EXPECT_EQ(help.out.back(), '\n');
+
+  // help2man reads the version from the first line.
+  RunResult version = RunProgram("planview", {"--version", "ignored.map"}, dir);
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.err, "");
+  EXPECT_TRUE(std::regex_match(version.out, std::regex("planview [0-9]+\\.[0-9]+\\.[0-9]+\n"))) << version.out;
+}
+
+// Only a regular file is a map or a names.h: a directory, a device or a FIFO in their place
+// gives the message of a missing file and exit 3, and a FIFO no one writes to is not waited on.
+TEST(ProgramStartFiles, ANameThatIsNoRegularFileIsAMissingFile) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::string&)> make;  // in the scratch directory
+    std::vector<std::string> args;
+    const char* message;
+  };
+  auto names = [](const std::string& d) { WriteFile(d + "/names.h", kNames); };
+  auto level = [](const std::string& d) { WriteFile(d + "/e1l1.map", TestLevel()); };
+  const Case cases[] = {
+      {"a directory as the map", [&](const std::string& d) { names(d); mkdir((d + "/rooms").c_str(), 0755); },
+       {"rooms"}, "Can't find file: rooms"},
+      {"the current directory as the map", names, {"."}, "Can't find file: \\."},
+      {"the root directory as the map", names, {"/"}, "Can't find file: /"},
+      {"a device as the map", names, {"/dev/null"}, "Can't find file: /dev/null"},
+      {"a FIFO as the map", [&](const std::string& d) { names(d); mkfifo((d + "/pipe.map").c_str(), 0644); },
+       {"pipe.map"}, "Can't find file: pipe\\.map"},
+      {"a directory named names.h", [&](const std::string& d) { level(d); mkdir((d + "/names.h").c_str(), 0755); },
+       {}, "Can't find file NAMES\\.H"},
+      {"a FIFO named names.h", [&](const std::string& d) { level(d); mkfifo((d + "/names.h").c_str(), 0644); },
+       {}, "Can't find file NAMES\\.H"},
+  };
+  for (const Case& c : cases) {
+    std::string dir = ScratchDir();
+    c.make(dir);
+    // Should the program wait on a FIFO, a writer comes by after 20 s and leaves at once, so the
+    // test ends and says so instead of hanging.
+    std::atomic<bool> ended{false}, had_to_wake{false};
+    std::thread guard([&] {
+      auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      while (!ended) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (std::chrono::steady_clock::now() < until) continue;
+        for (const char* name : {"/pipe.map", "/names.h"}) {
+          struct stat st {};
+          if (stat((dir + name).c_str(), &st) != 0 || !S_ISFIFO(st.st_mode)) continue;
+          int fd = open((dir + name).c_str(), O_WRONLY | O_NONBLOCK);
+          if (fd >= 0) {
+            had_to_wake = true;
+            close(fd);
+          }
+        }
+      }
+    });
+    RunResult r = RunProgram("planview", c.args, dir);
+    ended = true;
+    guard.join();
+    std::regex expected(std::string("Core left: [0-9]+ Kb, [0-9]+ bytes") + c.message);
+    EXPECT_TRUE(std::regex_match(r.out, expected)) << c.what << ": " << r.out;
+    EXPECT_EQ(r.status, 3) << c.what;
+    EXPECT_FALSE(had_to_wake) << c.what << ": planview waited on the FIFO";
+  }
+}
 
 TEST(ProgramNoDisplay, ReportsTheGraphicsFailureWithCode2) {
   std::string dir = ScratchDir();

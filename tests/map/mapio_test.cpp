@@ -523,4 +523,38 @@ TEST(VerboseTraces, EveryTransferAndGraphicsRequestIsTraced) {
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
+TEST(MapFile, FileImageHoldsTheBytesSaveMapWritesAndCountsNothing) {
+  struct Case {
+    const char* what;
+    uint32_t version;
+    uint16_t s, w, n;
+  } cases[] = {
+      {"empty level", 7, 0, 0, 0},
+      {"small level", 7, 3, 12, 5},
+      {"odd version, no sprites", 0xDEADBEEF, 2, 7, 0},
+      {"only sprites", 6, 0, 0, 9},
+      {"arrays past one read piece", 7, 900, 1500, 800},
+  };
+  uint32_t seed = 500;
+  for (const auto& c : cases) {
+    const std::string start = Noise(16, seed + 1), sectors = Noise(40u * c.s, seed + 2),
+                      walls = Noise(32u * c.w, seed + 3), sprites = Noise(44u * c.n, seed + 4);
+    seed += 5;
+    const std::string body = Image(c.version, start, c.s, sectors, c.w, walls, c.n, sprites);
+    Tmap* map = LoadBytes(body);
+    const int32_t wrote = BytesWroteTotal();
+    Verbose = 1;  // a trace would show on standard output
+    testing::internal::CaptureStdout();
+    const std::vector<uint8_t> image = MapFileImage(map);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    Verbose = 0;
+    EXPECT_EQ(printed, "") << c.what;
+    EXPECT_EQ(BytesWroteTotal(), wrote) << c.what;
+    const std::string got(image.begin(), image.end());
+    EXPECT_EQ(got, body) << c.what;
+    EXPECT_EQ(got, MapBytes(map)) << c.what;
+    MapFree(map);
+  }
+}
+
 }  // namespace

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/console.h"
+
 namespace {
 
 // A level held in plain vectors, so the figures need nothing but the records.
@@ -179,7 +181,10 @@ TEST(StatsRange, QuotientByHundredDecidesWhetherASectorCounts) {
     lv.AddSector(1000, -1000);
     lv.AddSector(c.floorz, c.ceilingz).floorstat = FlagsOf<sectorcstat>(2);
     std::string out = Report(lv);
-    EXPECT_EQ(out.substr(0, out.find("****** STATISTICS")), c.messages) << c.name;
+    // The messages run on one line, which is ended before the report's title.
+    EXPECT_EQ(out.substr(0, out.find("****** STATISTICS")),
+              std::string(c.messages) + (*c.messages ? "\n" : ""))
+        << c.name;
     bool passed = std::string(c.messages).empty();
     EXPECT_EQ(Outofrange, passed ? 0 : 1) << c.name;
     // A failing sector adds nothing else, its slope included.
@@ -198,8 +203,9 @@ TEST(StatsRange, SectorZeroOutOfRangeStillSeedsTheExtremes) {
   lv.AddSector(1000, -1000);      // passes, lies inside the seeds on one side each
   lv.AddSector(-800000, 0);       // fails
   std::string out = Report(lv);
-  // Several messages run together on one line, before the report.
-  EXPECT_EQ(out.substr(0, out.find("****** STATISTICS")), "** Out of range **** Out of range **");
+  // Several messages run together on one line, ended before the report.
+  EXPECT_EQ(out.substr(0, out.find("****** STATISTICS")),
+            "** Out of range **** Out of range **\n");
   EXPECT_EQ(Outofrange, 2);
   auto lines = Lines(out.substr(out.find("****** STATISTICS")));
   EXPECT_EQ(lines[4], "Highest floor: 600000\n");
@@ -357,6 +363,38 @@ TEST(StatsLimits, InitStatsTouchesOnlyTheSeedsAndCounts) {
   EXPECT_EQ(Stats.loceil, -7);
   EXPECT_EQ(Stats.thinsprite, 1000);
   EXPECT_EQ(Stats.numwalls, 1);
+}
+
+// The report's title starts a line of its own: after text left without a line end (the
+// viewer's level messages, the range messages) one line end comes first; after whole lines
+// the report is byte for byte what it is on a fresh output.
+TEST(StatsReport, TitleStartsALineOfItsOwn) {
+  Level lv;
+  lv.AddSector(1000, -1000);
+  lv.AddWall();
+  lv.AddSprite(30);
+  const std::string alone = Report(lv);
+  ASSERT_EQ(alone.rfind("****** STATISTICS ******\n", 0), 0u) << alone;
+  const struct {
+    const char* before;
+    bool open;
+  } cases[] = {
+      {"Sprite level 0", true},
+      {"\nWall level 1", true},
+      {"** Out of range **", true},
+      {"Core left: 1 Kb, 1024 bytes\n", false},
+      {"\n", false},
+      {"", false},
+  };
+  for (const auto& c : cases) {
+    ConSetOutput(nullptr);  // a fresh output: no line left open
+    testing::internal::CaptureStdout();
+    ConPrintf("%s", c.before);
+    ShowStats();
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out, std::string(c.before) + (c.open ? "\n" : "") + alone) << "after '" << c.before << "'";
+    EXPECT_FALSE(ConLineOpen()) << "after '" << c.before << "'";
+  }
 }
 
 }  // namespace

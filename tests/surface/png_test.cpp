@@ -2,8 +2,16 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -102,6 +110,80 @@ TEST(Png, AFileThatCannotBeWrittenGivesAReason) {
     ASSERT_NE(why, nullptr) << p;
     EXPECT_GT(std::string(why).size(), 3u) << p;
   }
+}
+
+// A framebuffer with something in every colour.
+void DrawSomething() {
+  SetHeadless(true);
+  int gd = GD_VGA, gm = GM_VGAHI;
+  initgraph(&gd, &gm, "");
+  for (int c = 0; c < 16; ++c) {
+    setcolor(c);
+    line(c * 40, 0, 639 - c * 40, 479);
+  }
+}
+
+TEST(Png, TheEncodedImageIsTheFileAndStandardOutputGetsTheSameBytes) {
+  DrawSomething();
+  std::vector<uint8_t> png;
+  const char* why = "untouched";
+  ASSERT_TRUE(EncodeFramebufferPng(&png, &why)) << why;
+  EXPECT_EQ(why, nullptr);
+  ASSERT_GT(png.size(), 8u);
+  EXPECT_EQ(std::memcmp(png.data(), "\x89PNG\r\n\x1a\n", 8), 0);
+
+  const std::string dir = ScratchDir();
+  ASSERT_TRUE(WriteFramebufferPng((dir + "/file.png").c_str(), &why)) << why;
+  EXPECT_EQ(ReadFile(dir + "/file.png"), std::string(png.begin(), png.end()));
+
+  std::fflush(stdout);
+  const int saved = dup(STDOUT_FILENO);
+  const int fd = open((dir + "/stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ASSERT_GE(fd, 0);
+  dup2(fd, STDOUT_FILENO);
+  close(fd);
+  const bool wrote = WriteFramebufferPng("-", &why);
+  dup2(saved, STDOUT_FILENO);
+  close(saved);
+  EXPECT_TRUE(wrote) << why;
+  EXPECT_EQ(ReadFile(dir + "/stdout"), std::string(png.begin(), png.end()));
+  closegraph();
+}
+
+TEST(Png, AFailedWriteLeavesDevicesLinksAndFilesInPlace) {
+  // Writing used to remove the path after a failure: a device, a link or the old picture.
+  DrawSomething();
+  namespace fs = std::filesystem;
+  const std::string dir = ScratchDir();
+  // The device is made here (the numbers of the full device) so that a writer that removed
+  // its target could never take the system's own.
+  const std::string full = dir + "/full";
+  const bool have_device = mknod(full.c_str(), S_IFCHR | 0666, makedev(1, 7)) == 0;
+  ASSERT_EQ(symlink("missing/out.png", (dir + "/link").c_str()), 0);
+  WriteFile(dir + "/plain", "old picture");
+  struct Case {
+    std::string path;
+    int err;
+  } cases[] = {{full, ENOSPC}, {dir + "/link", ENOENT}, {dir + "/plain/out.png", ENOTDIR}};
+  for (const Case& c : cases) {
+    if (c.path == full && !have_device) {
+      std::printf("mknod is not allowed here: no device case\n");
+      continue;
+    }
+    const char* why = nullptr;
+    int err = -1;
+    EXPECT_FALSE(WriteFramebufferPng(c.path.c_str(), &why, &err)) << c.path;
+    EXPECT_EQ(err, c.err) << c.path;
+    ASSERT_NE(why, nullptr) << c.path;
+    EXPECT_STREQ(why, std::strerror(c.err)) << c.path;
+  }
+  if (have_device) {
+    EXPECT_TRUE(fs::is_character_file(full));
+  }
+  EXPECT_TRUE(fs::is_symlink(dir + "/link"));
+  EXPECT_EQ(fs::read_symlink(dir + "/link"), "missing/out.png");
+  EXPECT_EQ(ReadFile(dir + "/plain"), "old picture");
+  closegraph();
 }
 
 }  // namespace

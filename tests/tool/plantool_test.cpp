@@ -1,6 +1,9 @@
 // plantool as a process: statistics, dumps, info lines, the demo level, usage errors and
 // missing files.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <nlohmann/json.hpp>
 
 #include <cstring>
 #include <functional>
@@ -10,6 +13,7 @@
 #include "interaction/dumps.h"
 #include "map/mapbuild.h"
 #include "map/mapio.h"
+#include "platform/console.h"
 #include "stats/stats.h"
 #include "support/support.h"
 #include "tool/demo.h"
@@ -53,26 +57,11 @@ std::string DirWith(Tmap* m, const std::string& name = "level.map") {
 std::string InProcessReport(const Tmap* m) {
   Stats = statstype{};
   Outofrange = 0;
+  ConSetOutput(nullptr);  // a fresh line, as at the start of a program
   testing::internal::CaptureStdout();
   GatherStats(m);
   ShowStats();
   return testing::internal::GetCapturedStdout();
-}
-
-// The "name":number pairs of a flat JSON object, in order.
-std::vector<std::pair<std::string, long>> Pairs(const std::string& json) {
-  std::vector<std::pair<std::string, long>> pairs;
-  size_t at = 0;
-  while ((at = json.find('"', at)) != std::string::npos) {
-    size_t close = json.find("\":", at + 1);
-    if (close == std::string::npos) break;
-    size_t end = json.find_first_of(",}", close + 2);
-    if (end == std::string::npos) break;
-    pairs.emplace_back(json.substr(at + 1, close - at - 1),
-                       std::stol(json.substr(close + 2, end - close - 2)));
-    at = end;
-  }
-  return pairs;
 }
 
 // Levels for the statistics commands.
@@ -111,47 +100,57 @@ TEST(PlantoolStats, PrintsExactlyWhatTheViewerGathersAndReports) {
   }
 }
 
-TEST(PlantoolStats, OutOfRangeMessagesComeFirstOnTheirOwnRun) {
+TEST(PlantoolStats, OutOfRangeMessagesComeFirstAndTheTitleStartsItsOwnLine) {
   Tmap* m = TwoRooms();
   m->sector[0].floorz = 500000;
   m->sector[1].ceilingz = -500000;
   RunResult r = RunProgram("plantool", {"stats", "level.map"}, DirWith(m));
   const std::string message = "** Out of range **";
-  EXPECT_EQ(r.out.rfind(message + message + "****** STATISTICS ******\nNumber of sectors: 2\n", 0),
-            0u)
+  EXPECT_EQ(
+      r.out.rfind(message + message + "\n****** STATISTICS ******\nNumber of sectors: 2\n", 0),
+      0u)
       << r.out;
 }
 
-TEST(PlantoolStats, JsonHoldsEveryFieldOfTheRecordAndTheSectorsOutOfRange) {
-  const char* fields[] = {
-      "numsectors", "numwalls",     "numsprites",  "lofloor",      "hifloor",
-      "loceil",     "hiceil",       "brownwalls",  "twosided",     "maskedwalls",
-      "vidscreens", "blocksprites", "flatsprites", "floorsprites", "vidcameras",
-      "netgames",   "startpoints",  "mirrors",     "tiltsectors",  "fatsprite",
-      "thinsprite", "tallsprite",   "shortsprite", "democams",     "outofrange"};
+TEST(PlantoolStats, JsonHoldsTheGatheredFiguresTheFileAndItsStart) {
   for (const auto& c : kLevels) {
     Tmap* m = c.make();
+    m->version = 7;
+    m->playerstart = {-5, 70000, -2147483647 - 1, 1536, -1};
     InProcessReport(m);
-    const statstype& s = Stats;
-    const long values[] = {
-        s.numsectors, s.numwalls,     s.numsprites,  s.lofloor,      s.hifloor,
-        s.loceil,     s.hiceil,       s.brownwalls,  s.twosided,     s.maskedwalls,
-        s.vidscreens, s.blocksprites, s.flatsprites, s.floorsprites, s.vidcameras,
-        s.netgames,   s.startpoints,  s.mirrors,     s.tiltsectors,  s.fatsprite,
-        s.thinsprite, s.tallsprite,   s.shortsprite, s.democams,     Outofrange};
+    const statstype s = Stats;
+    const int32_t outofrange = Outofrange;
+    const uint16_t counts[3] = {m->numsectors, m->numwalls, m->numsprites};
     RunResult r = RunProgram("plantool", {"stats", "--json", "level.map"}, DirWith(m));
     EXPECT_EQ(r.status, 0) << c.name;
-    ASSERT_FALSE(r.out.empty()) << c.name;
     // One object on one line: no report text and no out-of-range messages mixed in.
-    EXPECT_EQ(r.out.front(), '{') << c.name;
-    EXPECT_EQ(r.out.substr(r.out.size() - 2), "}\n") << c.name;
-    EXPECT_EQ(r.out.find('\n'), r.out.size() - 1) << c.name;
-    std::vector<std::pair<std::string, long>> got = Pairs(r.out);
-    ASSERT_EQ(got.size(), std::size(fields)) << c.name;
-    for (size_t i = 0; i < got.size(); ++i) {
-      EXPECT_EQ(got[i].first, fields[i]) << c.name;
-      EXPECT_EQ(got[i].second, values[i]) << c.name << " " << fields[i];
-    }
+    ASSERT_EQ(r.out.find('\n'), r.out.size() - 1) << c.name << ": " << r.out;
+    nlohmann::json j = nlohmann::json::parse(r.out);
+    const std::pair<const char*, int64_t> figures[] = {
+        {"numsectors", s.numsectors},     {"numwalls", s.numwalls},
+        {"numsprites", s.numsprites},     {"lofloor", s.lofloor},
+        {"hifloor", s.hifloor},           {"loceil", s.loceil},
+        {"hiceil", s.hiceil},             {"brownwalls", s.brownwalls},
+        {"twosided", s.twosided},         {"maskedwalls", s.maskedwalls},
+        {"vidscreens", s.vidscreens},     {"blocksprites", s.blocksprites},
+        {"flatsprites", s.flatsprites},   {"floorsprites", s.floorsprites},
+        {"vidcameras", s.vidcameras},     {"netgames", s.netgames},
+        {"startpoints", s.startpoints},   {"mirrors", s.mirrors},
+        {"tiltsectors", s.tiltsectors},   {"fatsprite", s.fatsprite},
+        {"thinsprite", s.thinsprite},     {"tallsprite", s.tallsprite},
+        {"shortsprite", s.shortsprite},   {"democams", s.democams},
+        {"outofrange", outofrange},
+    };
+    for (const auto& [key, value] : figures) EXPECT_EQ(j.at(key), value) << c.name << " " << key;
+    EXPECT_EQ(j.at("file"), "level.map") << c.name;
+    EXPECT_EQ(j.at("version"), 7) << c.name;
+    EXPECT_EQ(j.at("start"), nlohmann::json::parse(R"({"x":-5,"y":70000,"z":-2147483648,)"
+                                                   R"("angle":1536,"sector":-1})"))
+        << c.name;
+    EXPECT_EQ(j.at("counts").at("sectors"), counts[0]) << c.name;
+    EXPECT_EQ(j.at("counts").at("walls"), counts[1]) << c.name;
+    EXPECT_EQ(j.at("counts").at("sprites"), counts[2]) << c.name;
+    EXPECT_EQ(j.size(), std::size(figures) + 4) << c.name << ": " << r.out;
   }
 }
 
@@ -160,8 +159,9 @@ TEST(PlantoolStats, JsonCountsTheSectorsOutOfRange) {
   m->sector[0].floorz = 500000;
   m->sector[1].ceilingz = -500000;
   RunResult r = RunProgram("plantool", {"stats", "level.map", "--json"}, DirWith(m));
-  EXPECT_NE(r.out.find("\"outofrange\":2}"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("\"tiltsectors\":0,"), std::string::npos) << r.out;
+  nlohmann::json j = nlohmann::json::parse(r.out);
+  EXPECT_EQ(j.at("outofrange"), 2);
+  EXPECT_EQ(j.at("tiltsectors"), 0);
 }
 
 TEST(PlantoolDump, WritesOneRecordThenOneLineEnd) {
@@ -268,42 +268,72 @@ TEST(PlantoolInfo, NamesComeFromTheGivenFileAndATileWithoutOneHasAnEmptyName) {
             "Varkmatch start pointSector number: 1\n");
 }
 
-TEST(PlantoolFiles, MissingFilesEndWithExitCode3) {
+TEST(PlantoolFiles, InputsThatCannotBeReadEndWithExitCode3AndTheReason) {
   std::string dir = DirWith(TwoRooms());
+  ASSERT_EQ(mkdir((dir + "/folder.map").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((dir + "/names.d").c_str(), 0755), 0);
+  const std::string missing = ": No such file or directory\n";
   const struct {
     std::vector<std::string> args;
-    const char* out;
+    std::string err;
   } cases[] = {
-      {{"stats", "nosuch.map"}, "Can't find file: nosuch.map"},
-      {{"stats", "--json", "nosuch.map"}, "Can't find file: nosuch.map"},
-      {{"dump", "nosuch.map", "wall", "0"}, "Can't find file: nosuch.map"},
-      {{"check", "nosuch.map"}, "Can't find file: nosuch.map"},
-      {{"info", "nosuch.map", "0"}, "Can't find file: nosuch.map"},
-      {{"render", "nosuch.map", "-o", "x.png"}, "Can't find file: nosuch.map"},
+      {{"stats", "nosuch.map"}, "plantool: nosuch.map" + missing},
+      {{"dump", "nosuch.map", "wall", "0"}, "plantool: nosuch.map" + missing},
+      {{"check", "nosuch.map"}, "plantool: nosuch.map" + missing},
+      {{"info", "nosuch.map", "0"}, "plantool: nosuch.map" + missing},
+      {{"render", "nosuch.map", "-o", "x.png"}, "plantool: nosuch.map" + missing},
+      // A directory reads as nothing and a device as an endless run of zeros: neither is a map.
+      {{"check", "folder.map"}, "plantool: folder.map: Is a directory\n"},
+      {{"stats", "/dev/zero"}, "plantool: /dev/zero: not a regular file\n"},
       // info needs its names file; the default is names.h in the current directory.
-      {{"info", "level.map", "0"}, "Can't find file NAMES.H"},
-      {{"info", "level.map", "0", "--names", "none.h"}, "Can't find file NAMES.H"},
-      {{"demo", "no/such/dir/out.map"}, "Can't find file: no/such/dir/out.map"},
+      {{"info", "level.map", "0"}, "plantool: names.h" + missing},
+      {{"info", "level.map", "0", "--names", "none.h"}, "plantool: none.h" + missing},
+      {{"info", "level.map", "0", "--names", "names.d"}, "plantool: names.d: Is a directory\n"},
+      {{"render", "level.map", "-o", "x.png", "--select", "0", "--names", "none.h"},
+       "plantool: none.h" + missing},
   };
   for (const auto& c : cases) {
     RunResult r = RunProgram("plantool", c.args, dir);
     EXPECT_EQ(r.status, 3) << c.args[0] << " " << c.args[1];
-    EXPECT_EQ(r.out, c.out) << c.args[0] << " " << c.args[1];
+    EXPECT_EQ(r.out, "") << c.args[0] << " " << c.args[1];
+    EXPECT_EQ(r.err, c.err) << c.args[0] << " " << c.args[1];
+  }
+  EXPECT_EQ(ReadFile(dir + "/x.png"), "");  // nothing was written
+  // In JSON mode the file's error is also a line of the output.
+  for (const char* cmd : {"stats", "check"}) {
+    RunResult r = RunProgram("plantool", {cmd, "--json", "nosuch.map"}, dir);
+    EXPECT_EQ(r.status, 3) << cmd;
+    EXPECT_EQ(nlohmann::json::parse(r.out),
+              nlohmann::json::parse(R"({"file":"nosuch.map","error":"No such file or directory"})"))
+        << cmd;
+    EXPECT_EQ(r.err, "plantool: nosuch.map" + missing) << cmd;
   }
 }
 
-TEST(PlantoolUsage, BadCommandLinesPrintTheUsageAndExitWith2) {
+TEST(PlantoolRender, NamesAreOptionalOnlyWhenNoneWereAskedFor) {
+  // Without names.h the selected sprite's line shows an empty name; a names file that
+  // was asked for must exist.
+  std::string dir = DirWith(TwoRooms());
+  RunResult r = RunProgram("plantool", {"render", "level.map", "--select", "0", "-o", "x.png"}, dir);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(ReadFile(dir + "/x.png"), "");
+}
+
+TEST(PlantoolUsage, BadCommandLinesPrintOneReasonAndThatCommandsUsage) {
   std::string dir = DirWith(TwoRooms());
   const std::vector<std::string> cases[] = {
-      {},
-      {"bogus"},
       {"stats"},
-      {"stats", "a.map", "b.map"},
       {"stats", "--xml", "level.map"},
+      {"stats", "--json=yes", "level.map"},
       {"dump", "level.map", "sector"},
+      {"dump", "level.map", "wall", "+1"},
+      {"dump", "level.map", "wall", " 1"},
+      {"dump", "level.map", "wall", "1 "},
+      {"dump", "level.map", "wall", "0x1"},
       {"check"},
-      {"check", "a.map", "b.map"},
+      {"check", "--strict=1", "level.map"},
       {"demo"},
+      {"demo", "a.map", "b.map"},
       {"info", "level.map"},
       {"info", "level.map", "2"},
       {"info", "level.map", "-1"},
@@ -313,17 +343,23 @@ TEST(PlantoolUsage, BadCommandLinesPrintTheUsageAndExitWith2) {
       {"render", "level.map", "-o"},
       {"render", "level.map", "-o", "x.png", "--scale", "1"},
       {"render", "level.map", "-o", "x.png", "--scale", "big"},
+      {"render", "level.map", "-o", "x.png", "--scale", "+20"},
+      {"render", "level.map", "-o", "x.png", "--scale="},
       {"render", "level.map", "-o", "x.png", "--zoom", "1.5"},
+      {"render", "level.map", "-o", "x.png", "--zoom", "--", "1"},
       {"render", "level.map", "-o", "x.png", "--sprite-level", "6"},
       {"render", "level.map", "-o", "x.png", "--wall-level", "-1"},
       {"render", "level.map", "-o", "x.png", "--wall-level", "3"},
       {"render", "level.map", "-o", "x.png", "--method", "diagonal"},
       {"render", "level.map", "-o", "x.png", "--centre", "100"},
       {"render", "level.map", "-o", "x.png", "--centre", "1,2,3"},
+      {"render", "level.map", "-o", "x.png", "--centre", "1, 2"},
       {"render", "level.map", "-o", "x.png", "--centre", "1,99999999999"},
       {"render", "level.map", "-o", "x.png", "--select", "2"},
       {"render", "level.map", "-o", "x.png", "--select", "-1"},
       {"render", "level.map", "-o", "x.png", "--bogus"},
+      {"render", "level.map", "other.map", "-o", "x.png"},
+      {"help", "bogus"},
   };
   for (const auto& c : cases) {
     std::string line;
@@ -331,10 +367,40 @@ TEST(PlantoolUsage, BadCommandLinesPrintTheUsageAndExitWith2) {
     RunResult r = RunProgram("plantool", c, dir);
     EXPECT_EQ(r.status, 2) << line;
     EXPECT_EQ(r.out, "") << line;
+    // "plantool: REASON", then that command's usage and nothing else.
+    const size_t end = r.err.find('\n');
+    ASSERT_NE(end, std::string::npos) << line;
     EXPECT_EQ(r.err.rfind("plantool: ", 0), 0u) << line << ": " << r.err;
-    EXPECT_NE(r.err.find("usage: plantool stats [--json] MAP\n"), std::string::npos) << line;
+    EXPECT_EQ(r.err.substr(end + 1).rfind("usage: plantool " + c[0] + " ", 0), 0u)
+        << line << ": " << r.err;
+    EXPECT_EQ(r.err.find("usage:", end + 8), std::string::npos) << line << ": " << r.err;
   }
   EXPECT_EQ(ReadFile(dir + "/x.png"), "");  // nothing was written
+  for (const std::vector<std::string>& c : {std::vector<std::string>{}, {"bogus"}}) {
+    RunResult r = RunProgram("plantool", c, dir);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("usage: plantool stats [--json] MAP...\n"), std::string::npos) << r.err;
+  }
+}
+
+TEST(PlantoolUsage, OptionsTakeTheirValueEitherWayAndDoubleDashEndsThem) {
+  std::string dir = DirWith(TwoRooms());
+  WriteFile(dir + "/-dash.map", ReadFile(dir + "/level.map"));
+  const std::vector<std::string> same[] = {
+      {"render", "level.map", "-o", "a.png", "--centre", "1024,512", "--scale", "20"},
+      {"render", "--centre=1024,512", "--scale=20", "-o", "b.png", "level.map"},
+      {"render", "level.map", "--center", "1024,512", "-o", "c.png", "--scale", "20"},
+      {"render", "-o", "d.png", "--scale", "20", "--centre", "1024,512", "--", "-dash.map"},
+  };
+  for (const auto& c : same) {
+    RunResult r = RunProgram("plantool", c, dir);
+    EXPECT_EQ(r.status, 0) << c[1] << ": " << r.err;
+  }
+  const std::string a = ReadFile(dir + "/a.png");
+  EXPECT_FALSE(a.empty());
+  for (const char* f : {"b.png", "c.png", "d.png"}) EXPECT_TRUE(ReadFile(dir + "/" + f) == a) << f;
+  RunResult r = RunProgram("plantool", {"dump", "--json", "--", "-dash.map", "wall", "0"}, dir);
+  EXPECT_EQ(r.status, 0) << r.err;
 }
 
 TEST(PlantoolUsage, HelpAndVersionGoToStandardOutput) {
@@ -342,12 +408,48 @@ TEST(PlantoolUsage, HelpAndVersionGoToStandardOutput) {
   RunResult r = RunProgram("plantool", {"--version"}, dir);
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "plantool 0.1.0\n");
-  r = RunProgram("plantool", {"--help"}, dir);
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out.rfind("usage: plantool stats [--json] MAP\n", 0), 0u);
-  for (const char* cmd : {"dump", "check", "demo", "info", "render", "--select"})
-    EXPECT_NE(r.out.find(cmd), std::string::npos) << cmd;
-  EXPECT_EQ(r.err, "");
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--help"}, {"-h"}, {"help"}}) {
+    r = RunProgram("plantool", args, dir);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.rfind("usage: plantool stats [--json] MAP...\n", 0), 0u) << r.out;
+    for (const char* word : {"dump", "check", "demo", "info", "render", "--select", "Exit codes"})
+      EXPECT_NE(r.out.find(word), std::string::npos) << word;
+    EXPECT_EQ(r.err, "");
+  }
+  // A command's own help: its usage and options only.
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"help", "render"},
+                                               {"render", "--help"},
+                                               {"render", "-h", "--bogus-after-help"}}) {
+    r = RunProgram("plantool", args, dir);
+    if (args.back() == "--bogus-after-help") {
+      EXPECT_EQ(r.status, 2);  // the whole line is read first
+      continue;
+    }
+    EXPECT_EQ(r.status, 0) << args[0];
+    EXPECT_EQ(r.out.rfind("usage: plantool render MAP -o OUT.png", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("--sprite-level L"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("plantool stats"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("4  an output could not be written"), std::string::npos) << r.out;
+  }
+}
+
+TEST(PlantoolInfo, SpritesThatTheLineCannotNumberAreRefusedWithTheRealRange) {
+  Tmap* m = MapNew();
+  MapResize(m, 0, 0, 40000);
+  std::string dir = DirWith(m);
+  WriteFile(dir + "/names.h", "// names\n#define A 1\n");
+  RunResult r = RunProgram("plantool", {"info", "level.map", "35000"}, dir);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err.substr(0, r.err.find('\n')),
+            "plantool: sprite 35000: the information line numbers sprites 0..32767 "
+            "(this level has 0..39999)");
+  r = RunProgram("plantool", {"info", "level.map", "40000"}, dir);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err.substr(0, r.err.find('\n')),
+            "plantool: sprite 40000 is outside the sprite array (0..39999)");
+  r = RunProgram("plantool", {"info", "level.map", "32767"}, dir);
+  EXPECT_EQ(r.status, 0) << r.err;
 }
 
 }  // namespace

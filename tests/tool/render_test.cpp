@@ -231,15 +231,15 @@ TEST(PlantoolRender, OutOfRangeMessagesStayOffStandardOutputButShowOnTheScreen) 
   }
 }
 
-TEST(PlantoolRender, UnwritablePictureIsAFileError) {
+TEST(PlantoolRender, UnwritablePictureIsAnOutputError) {
   Tmap* m = BuildDemoLevel();
   std::string dir = ScratchDir();
   WriteFile(dir + "/level.map", MapBytes(m));
   MapFree(m);
   RunResult r = RunProgram("plantool", {"render", "level.map", "-o", "no/such/dir/x.png"}, dir);
-  EXPECT_EQ(r.status, 3);
+  EXPECT_EQ(r.status, 4);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err.rfind("plantool: can't write no/such/dir/x.png: ", 0), 0u) << r.err;
+  EXPECT_EQ(r.err, "plantool: no/such/dir/x.png: No such file or directory\n");
 }
 
 }  // namespace

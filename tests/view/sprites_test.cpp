@@ -549,6 +549,25 @@ TEST_F(SpritesTest, EraseTakesEverySpriteWhateverTheLevelShowed) {
   EXPECT_GT(CountColour(0, 190, 90, 210, 110), 12);
 }
 
+// Levels of more than 32767 sprites, up to the 65535 a file can count: the sprites past index
+// 32767 are drawn at every level that shows them, and erased like the rest.
+TEST_F(SpritesTest, SpritesPastIndex32767AreDrawnAndErased) {
+  const struct {
+    uint16_t count, index;  // the one sprite on the plan
+  } rows[] = {{32769, 32768}, {40000, 32768}, {40000, 39999}, {65535, 65534}};
+  for (const auto& r : rows) {
+    std::vector<Tsprite> sprites(r.count, At(200, 2000, 50));  // off the plan: never drawn
+    sprites[r.index] = At(200, 300, 200);
+    for (int16_t level : {int16_t{5}, int16_t{1}}) {
+      ClearVideo();
+      DrawSprites(sprites.data(), r.count, level);
+      EXPECT_EQ(Pixel(300, 200), 11) << "sprite " << r.index << " of " << r.count << ", level " << level;
+      HideSprites(sprites.data(), r.count);
+      EXPECT_EQ(CountLit(), 0) << "sprite " << r.index << " of " << r.count << ", level " << level;
+    }
+  }
+}
+
 // Views and records at the ends of their ranges: nothing traps, whatever is drawn.
 TEST_F(SpritesTest, ExtremeViewsAndRecordsStayDefined) {
   const int32_t ends[] = {kMin, kMin + 1, -1, 0, 1, kMax - 1, kMax};

@@ -41,10 +41,16 @@ unsigned KeyMods(Uint16 mod) {
   unsigned m = 0;
   if (mod & KMOD_SHIFT) m |= KEYMOD_SHIFT;
   if (mod & KMOD_CTRL) m |= KEYMOD_CTRL;
-  if (mod & KMOD_ALT) m |= KEYMOD_ALT;
+  if (mod & KMOD_LALT) m |= KEYMOD_LALT;
+  if (mod & (KMOD_RALT | KMOD_MODE)) m |= KEYMOD_ALTGR;
+  if (mod & KMOD_GUI) m |= KEYMOD_SUPER;
   if (mod & KMOD_NUM) m |= KEYMOD_NUMLOCK;
   return m;
 }
+
+// Whether the text the window system types for the last key press may reach the console. The
+// text arrives as an event of its own right after its key press, which carries the modifiers.
+bool text_passes = true;
 
 int16_t ButtonBit(Uint8 button) {
   switch (button) {
@@ -76,14 +82,20 @@ int16_t TakeEvent(const SDL_Event& e) {
       int codes[2];
       SDL_Keycode sym = e.key.keysym.sym;
       int layout_char = sym > 0 && sym < 128 ? static_cast<int>(sym) : 0;
-      int n = DosKeyCodes(e.key.keysym.scancode, layout_char, KeyMods(e.key.keysym.mod), codes);
+      const unsigned mods = KeyMods(e.key.keysym.mod);
+      text_passes = DosTextPasses(mods);
+      int n = DosKeyCodes(e.key.keysym.scancode, layout_char, mods, codes);
       for (int i = 0; i < n; ++i) KeyQueue(codes[i]);
       return 0;
     }
     case SDL_KEYUP:
       shift_flags = FlagsFor(e.key.keysym.mod);
+      // Text that comes without a key press of its own (an input method's) goes by the
+      // modifiers still held.
+      text_passes = DosTextPasses(KeyMods(e.key.keysym.mod));
       return 0;
     case SDL_TEXTINPUT: {
+      if (!text_passes) return 0;
       std::vector<int> codes;
       DosTextCodes(e.text.text, &codes);
       for (int c : codes) KeyQueue(c);

@@ -1,0 +1,513 @@
+// Whole-file output: replacing files whole, following links, devices and FIFOs in place,
+// and failures that leave every file as it was.
+#include "platform/outfile.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// What a folder entry is, as far as writing could change it.
+struct Entry {
+  mode_t mode = 0;   // type and permission bits
+  dev_t rdev = 0;    // device numbers
+  std::string data;  // a file's bytes or a link's target
+  bool operator==(const Entry&) const = default;
+};
+using Snapshot = std::map<std::string, Entry>;
+
+// Every entry under dir, links not followed.
+Snapshot Take(const std::string& dir) {
+  Snapshot s;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(dir, ec);
+       it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    const std::string p = it->path().string();
+    struct stat st {};
+    if (lstat(p.c_str(), &st) != 0) continue;
+    Entry e;
+    e.mode = st.st_mode;
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) e.rdev = st.st_rdev;
+    if (S_ISREG(st.st_mode)) e.data = ReadFile(p);
+    if (S_ISLNK(st.st_mode)) e.data = fs::read_symlink(p, ec).string();
+    s[p.substr(dir.size())] = e;
+  }
+  return s;
+}
+
+// The entries that differ between two snapshots, for a readable failure.
+std::string Changes(const Snapshot& before, const Snapshot& after) {
+  std::string out;
+  for (const auto& [name, e] : before) {
+    auto it = after.find(name);
+    if (it == after.end())
+      out += " gone:" + name;
+    else if (!(it->second == e))
+      out += " changed:" + name;
+  }
+  for (const auto& [name, e] : after)
+    if (!before.count(name)) out += " new:" + name;
+  return out;
+}
+
+mode_t ModeOf(const std::string& p) {
+  struct stat st {};
+  return lstat(p.c_str(), &st) == 0 ? st.st_mode : 0;
+}
+
+struct Outcome {
+  bool ok;
+  std::string why;
+  int err;
+};
+Outcome Write(const std::string& path, const std::string& bytes) {
+  Outcome o{false, "untouched", -1};
+  o.ok = WriteWholeFile(path.c_str(), bytes.data(), bytes.size(), &o.why, &o.err);
+  return o;
+}
+
+// Sets the umask for one test and puts the old one back.
+struct UmaskFor {
+  mode_t old;
+  explicit UmaskFor(mode_t m) : old(umask(m)) {}
+  ~UmaskFor() { umask(old); }
+};
+
+// A payload larger than a pipe's buffer, so FIFO and pipe writers must wait for the reader.
+std::string Payload(size_t n) {
+  std::string s(n, '\0');
+  for (size_t i = 0; i < n; ++i) s[i] = static_cast<char>((i * 7 + i / 251) & 0xFF);
+  return s;
+}
+
+bool RunningAsRoot() { return geteuid() == 0; }
+
+// A listening-free Unix socket bound at path; the descriptor is kept open by the caller.
+int BindSocket(const std::string& path) {
+  int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", path.c_str());
+  if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) return -1;
+  return fd;
+}
+
+TEST(WriteWholeFile, ReplacesARegularFileWholeAndKeepsItsPermissionBits) {
+  UmaskFor mask(022);
+  const mode_t modes[] = {0600, 0644, 0604, 0640, 0751, 0660, 0666};
+  for (mode_t m : modes) {
+    const std::string dir = ScratchDir();
+    const std::string path = WriteFile(dir + "/out.png", "the old picture, longer than the new");
+    ASSERT_EQ(chmod(path.c_str(), m), 0);
+    // A reader of the old file keeps the old bytes: the file is replaced, never rewritten.
+    const int old_fd = open(path.c_str(), O_RDONLY);
+    ASSERT_GE(old_fd, 0);
+
+    const Outcome o = Write(path, "new");
+    EXPECT_TRUE(o.ok) << o.why;
+    EXPECT_EQ(o.err, 0);
+    EXPECT_EQ(ReadFile(path), "new");
+    EXPECT_EQ(ModeOf(path), S_IFREG | m) << std::oct << m;
+    char buf[64] = {};
+    EXPECT_EQ(pread(old_fd, buf, sizeof buf - 1, 0), 36);
+    EXPECT_STREQ(buf, "the old picture, longer than the new");
+    close(old_fd);
+    EXPECT_EQ(Take(dir).size(), 1u) << "only the target is left in the folder";
+  }
+}
+
+TEST(WriteWholeFile, ANewFileGets0666LessTheUmask) {
+  const mode_t masks[] = {0, 022, 027, 002, 077, 0777};
+  for (mode_t u : masks) {
+    const std::string dir = ScratchDir();  // made before the umask, which would apply to it
+    UmaskFor mask(u);
+    const Outcome o = Write(dir + "/fresh.map", std::string("\0\1\2", 3));
+    EXPECT_TRUE(o.ok) << o.why;
+    EXPECT_EQ(ModeOf(dir + "/fresh.map"), S_IFREG | (0666 & ~u)) << "umask " << std::oct << u;
+    chmod((dir + "/fresh.map").c_str(), 0600);  // readable again after umask 0777
+    EXPECT_EQ(ReadFile(dir + "/fresh.map"), std::string("\0\1\2", 3));
+    EXPECT_EQ(Take(dir).size(), 1u) << "no temporary file is left";
+  }
+}
+
+TEST(WriteWholeFile, SymlinksAreFollowedAndStay) {
+  UmaskFor mask(022);
+  struct Case {
+    const char* what;
+    std::vector<std::pair<const char*, const char*>> files;  // name, bytes (mode 0640)
+    std::vector<std::pair<const char*, const char*>> links;  // name, target text
+    const char* write;                                       // the path written
+    const char* gets;                                        // the file that must hold the bytes
+    mode_t mode;                                             // its mode afterwards
+  };
+  const Case cases[] = {
+      {"link to a file",
+       {{"real.png", "old"}},
+       {{"link.png", "real.png"}},
+       "link.png",
+       "real.png",
+       0640},
+      {"relative target counts from the link's folder",
+       {{"real.png", "decoy"}, {"sub/real.png", "old"}},
+       {{"sub/link.png", "real.png"}},
+       "sub/link.png",
+       "sub/real.png",
+       0640},
+      {"link into another folder",
+       {{"sub/real.png", "old"}},
+       {{"link.png", "sub/real.png"}},
+       "link.png",
+       "sub/real.png",
+       0640},
+      {"chain of links",
+       {{"real.png", "old"}},
+       {{"a", "b"}, {"b", "sub/c"}, {"sub/c", "../real.png"}},
+       "a",
+       "real.png",
+       0640},
+      {"link through a linked folder",
+       {{"sub/real.png", "old"}},
+       {{"alias", "sub"}, {"sub/link", "real.png"}},
+       "alias/link",
+       "sub/real.png",
+       0640},
+      {"dangling link whose folder exists creates the file it names",
+       {{"sub/keep", "k"}},
+       {{"link.png", "sub/made.png"}},
+       "link.png",
+       "sub/made.png",
+       0644},
+  };
+  for (const Case& c : cases) {
+    const std::string dir = ScratchDir();
+    fs::create_directory(dir + "/sub");
+    for (auto& [name, bytes] : c.files) {
+      WriteFile(dir + "/" + name, bytes);
+      chmod((dir + "/" + name).c_str(), 0640);
+    }
+    for (auto& [name, target] : c.links) ASSERT_EQ(symlink(target, (dir + "/" + name).c_str()), 0);
+    Snapshot before = Take(dir);
+    const Outcome o = Write(dir + "/" + c.write, "NEW");
+    EXPECT_TRUE(o.ok) << c.what << ": " << o.why;
+    Snapshot after = Take(dir);
+    const std::string gets = std::string("/") + c.gets;
+    ASSERT_TRUE(after.count(gets)) << c.what;
+    EXPECT_EQ(after[gets].data, "NEW") << c.what;
+    EXPECT_EQ(after[gets].mode, S_IFREG | c.mode) << c.what;
+    before.erase(gets);
+    after.erase(gets);
+    EXPECT_EQ(Changes(before, after), "") << c.what;
+  }
+}
+
+TEST(WriteWholeFile, ARelativePathWithLinksIsFollowedFromTheWorkingFolder) {
+  const std::string dir = ScratchDir();
+  fs::create_directory(dir + "/sub");
+  WriteFile(dir + "/sub/real", "old");
+  ASSERT_EQ(symlink("real", (dir + "/sub/link").c_str()), 0);
+  const std::string was = fs::current_path().string();
+  ASSERT_EQ(chdir(dir.c_str()), 0);
+  const Outcome o = Write("sub/link", "NEW");
+  ASSERT_EQ(chdir(was.c_str()), 0);
+  EXPECT_TRUE(o.ok) << o.why;
+  EXPECT_EQ(ReadFile(dir + "/sub/real"), "NEW");
+  EXPECT_TRUE(fs::is_symlink(dir + "/sub/link"));
+}
+
+// Failures: each leaves the folder exactly as it was, with no temporary file behind.
+TEST(WriteWholeFile, AFailureLeavesEveryFileAsItWas) {
+  struct Case {
+    const char* what;
+    const char* write;
+    int err;
+    const char* why;  // null: strerror(err)
+  };
+  const Case cases[] = {
+      {"symlink into a missing folder", "into-missing", ENOENT, nullptr},
+      {"dangling chain into a missing folder", "chain", ENOENT, nullptr},
+      {"missing folder", "nowhere/out.png", ENOENT, nullptr},
+      {"path under a regular file", "plain/out.png", ENOTDIR, nullptr},
+      {"path under a link to a regular file", "plain-link/out.png", ENOTDIR, nullptr},
+      {"a folder", "sub", EISDIR, nullptr},
+      {"a link to a folder", "sub-link", EISDIR, nullptr},
+      {"a new name ending in a slash", "newdir/", EISDIR, nullptr},
+      {"a file named with a slash after it", "plain/", ENOTDIR, nullptr},
+      {"a link loop", "loop-a", ELOOP, nullptr},
+      {"a socket", "sock", 0, "not a regular file, character device or FIFO"},
+      {"a FIFO without a reader", "fifo", ENXIO, nullptr},
+      {"a link to a FIFO without a reader", "fifo-link", ENXIO, nullptr},
+  };
+  const std::string dir = ScratchDir();
+  fs::create_directory(dir + "/sub");
+  WriteFile(dir + "/sub/inside", "kept");
+  WriteFile(dir + "/plain", "plain bytes");
+  ASSERT_EQ(symlink("missing/out.png", (dir + "/into-missing").c_str()), 0);
+  ASSERT_EQ(symlink("into-missing", (dir + "/chain").c_str()), 0);
+  ASSERT_EQ(symlink("plain", (dir + "/plain-link").c_str()), 0);
+  ASSERT_EQ(symlink("sub", (dir + "/sub-link").c_str()), 0);
+  ASSERT_EQ(symlink("loop-b", (dir + "/loop-a").c_str()), 0);
+  ASSERT_EQ(symlink("loop-a", (dir + "/loop-b").c_str()), 0);
+  ASSERT_EQ(mkfifo((dir + "/fifo").c_str(), 0644), 0);
+  ASSERT_EQ(symlink("fifo", (dir + "/fifo-link").c_str()), 0);
+  const int sock = BindSocket(dir + "/sock");
+  ASSERT_GE(sock, 0);
+  // A FIFO that made the writer wait for a reader would hang the test: the watchdog ends it.
+  alarm(60);
+  for (const Case& c : cases) {
+    const Snapshot before = Take(dir);
+    const Outcome o = Write(dir + "/" + c.write, "NEW BYTES");
+    EXPECT_FALSE(o.ok) << c.what;
+    EXPECT_EQ(o.err, c.err) << c.what << ": " << o.why;
+    EXPECT_EQ(o.why, c.why ? c.why : std::strerror(c.err)) << c.what;
+    EXPECT_EQ(Changes(before, Take(dir)), "") << c.what;
+  }
+  alarm(0);
+  close(sock);
+}
+
+TEST(WriteWholeFile, AFileThatCannotBeWrittenWholeIsNotReplacedAndNoTemporaryStays) {
+  // The file size limit makes the write stop part-way with EFBIG, as a full disk would.
+  const std::string dir = ScratchDir();
+  WriteFile(dir + "/out.png", "the old file");
+  chmod((dir + "/out.png").c_str(), 0640);
+  const Snapshot before = Take(dir);
+  rlimit was{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &was), 0);
+  rlimit small = was;
+  small.rlim_cur = 4096;
+  auto old_handler = signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const Outcome replace = Write(dir + "/out.png", Payload(100000));
+  const Outcome create = Write(dir + "/new.png", Payload(100000));
+  setrlimit(RLIMIT_FSIZE, &was);
+  signal(SIGXFSZ, old_handler);
+  EXPECT_FALSE(replace.ok);
+  EXPECT_EQ(replace.err, EFBIG) << replace.why;
+  EXPECT_FALSE(create.ok);
+  EXPECT_EQ(create.err, EFBIG) << create.why;
+  EXPECT_EQ(Changes(before, Take(dir)), "");
+}
+
+TEST(WriteWholeFile, AReadOnlyFileOrFolderIsRefused) {
+  if (RunningAsRoot()) GTEST_SKIP() << "running as root: permission bits do not refuse root";
+  const std::string dir = ScratchDir();
+  fs::create_directory(dir + "/ro");
+  WriteFile(dir + "/ro/out.png", "in a read-only folder");
+  WriteFile(dir + "/readonly.png", "a read-only file");
+  chmod((dir + "/readonly.png").c_str(), 0444);
+  chmod((dir + "/ro").c_str(), 0555);
+  const Snapshot before = Take(dir);
+  for (const char* p : {"/ro/out.png", "/ro/new.png", "/readonly.png"}) {
+    const Outcome o = Write(dir + p, "NEW");
+    EXPECT_FALSE(o.ok) << p;
+    EXPECT_EQ(o.err, EACCES) << p << ": " << o.why;
+  }
+  EXPECT_EQ(Changes(before, Take(dir)), "");
+  chmod((dir + "/ro").c_str(), 0755);
+}
+
+TEST(WriteWholeFile, CharacterDevicesAndLinksToThemAreWrittenWhereTheyAre) {
+  // Devices made in a scratch folder, so that a writer that removed or replaced its target
+  // could never take the system's own. Without mknod, only a writer without root's rights may
+  // be pointed at the system's devices: it could not remove them.
+  const std::string dir = ScratchDir();
+  std::string null = dir + "/null", full = dir + "/full";
+  if (mknod(null.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0 ||
+      mknod(full.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0) {
+    if (RunningAsRoot()) GTEST_SKIP() << "mknod is not allowed here: " << std::strerror(errno);
+    null = "/dev/null";
+    full = "/dev/full";
+  }
+  ASSERT_EQ(symlink(full.c_str(), (dir + "/full-link").c_str()), 0);
+  struct Case {
+    std::string path;
+    int err;
+  } cases[] = {{null, 0}, {full, ENOSPC}, {dir + "/full-link", ENOSPC}};
+  const Snapshot before = Take(dir);
+  for (const Case& c : cases) {
+    struct stat st {};
+    ASSERT_EQ(stat(c.path.c_str(), &st), 0) << c.path;
+    ASSERT_TRUE(S_ISCHR(st.st_mode)) << c.path;
+    const Outcome o = Write(c.path, Payload(200000));
+    EXPECT_EQ(o.ok, c.err == 0) << c.path << ": " << o.why;
+    EXPECT_EQ(o.err, c.err) << c.path;
+    EXPECT_EQ(o.why, c.err ? std::strerror(c.err) : "") << c.path;
+    struct stat now {};
+    ASSERT_EQ(stat(c.path.c_str(), &now), 0) << c.path;
+    EXPECT_TRUE(S_ISCHR(now.st_mode)) << c.path;
+    EXPECT_EQ(now.st_rdev, st.st_rdev) << c.path;
+  }
+  EXPECT_EQ(Changes(before, Take(dir)), "");
+}
+
+// Reads a FIFO from a thread until the writer is done, as a consumer on the other end would.
+class FifoReader {
+ public:
+  // stop_after: close the reading end once this many bytes came (0: read everything).
+  FifoReader(const std::string& path, size_t stop_after) {
+    fd_ = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    thread_ = std::thread([this, stop_after] {
+      char buf[65536];
+      for (;;) {
+        pollfd p{fd_, POLLIN, 0};
+        poll(&p, 1, 20);
+        const ssize_t n = read(fd_, buf, sizeof buf);
+        if (n > 0) got_.append(buf, static_cast<size_t>(n));
+        if (stop_after && got_.size() >= stop_after) break;
+        if (n == 0 && done_) break;  // no writer and the write call has returned
+      }
+      close(fd_);
+    });
+  }
+  bool opened() const { return fd_ >= 0; }
+  std::string Finish() {
+    done_ = true;
+    thread_.join();
+    return got_;
+  }
+
+ private:
+  int fd_ = -1;
+  std::atomic<bool> done_{false};
+  std::string got_;
+  std::thread thread_;
+};
+
+TEST(WriteWholeFile, AFifoWithAReaderGetsEveryByte) {
+  const std::string dir = ScratchDir();
+  ASSERT_EQ(mkfifo((dir + "/fifo").c_str(), 0600), 0);
+  const std::string payload = Payload(1 << 20);
+  FifoReader reader(dir + "/fifo", 0);
+  ASSERT_TRUE(reader.opened());
+  const Outcome o = Write(dir + "/fifo", payload);
+  const std::string got = reader.Finish();
+  EXPECT_TRUE(o.ok) << o.why;
+  EXPECT_TRUE(got == payload) << got.size() << " of " << payload.size() << " bytes";
+  EXPECT_TRUE(S_ISFIFO(ModeOf(dir + "/fifo")));
+}
+
+TEST(WriteWholeFile, AReaderThatGoesAwayIsBrokenPipeNotASignal) {
+  // With SIGPIPE at its default, a write to a reader that left would end the process.
+  auto old_handler = signal(SIGPIPE, SIG_DFL);
+  const std::string dir = ScratchDir();
+  ASSERT_EQ(mkfifo((dir + "/fifo").c_str(), 0600), 0);
+  FifoReader reader(dir + "/fifo", 1000);
+  ASSERT_TRUE(reader.opened());
+  const Outcome o = Write(dir + "/fifo", Payload(4 << 20));
+  reader.Finish();
+  sigset_t pending;
+  sigemptyset(&pending);
+  sigpending(&pending);
+  signal(SIGPIPE, old_handler);
+  EXPECT_FALSE(o.ok);
+  EXPECT_EQ(o.err, EPIPE);
+  EXPECT_EQ(o.why, "Broken pipe");
+  EXPECT_EQ(sigismember(&pending, SIGPIPE), 0) << "the write's SIGPIPE is left pending";
+  EXPECT_TRUE(S_ISFIFO(ModeOf(dir + "/fifo")));
+}
+
+// Runs f with standard output on fd, then puts standard output back.
+template <typename F>
+void WithStdoutOn(int fd, F f) {
+  std::fflush(stdout);
+  const int saved = dup(STDOUT_FILENO);
+  dup2(fd, STDOUT_FILENO);
+  f();
+  std::fflush(stdout);
+  dup2(saved, STDOUT_FILENO);
+  close(saved);
+}
+
+TEST(WriteWholeFile, DashWritesStandardOutputAfterWhatStdioHolds) {
+  const std::string path = ScratchDir() + "/stdout";
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ASSERT_GE(fd, 0);
+  Outcome o{};
+  WithStdoutOn(fd, [&] {
+    std::printf("text first;");
+    o = Write("-", "then the bytes");
+  });
+  close(fd);
+  EXPECT_TRUE(o.ok) << o.why;
+  EXPECT_EQ(ReadFile(path), "text first;then the bytes");
+}
+
+TEST(WriteWholeFile, DashOntoABrokenStandardOutputGivesItsReason) {
+  auto old_handler = signal(SIGPIPE, SIG_DFL);
+  int closed_pipe[2];
+  ASSERT_EQ(pipe(closed_pipe), 0);
+  close(closed_pipe[0]);
+  const int full = open("/dev/full", O_WRONLY);
+  ASSERT_GE(full, 0);
+  struct Case {
+    const char* what;
+    int fd;
+    int err;
+  } cases[] = {{"closed pipe", closed_pipe[1], EPIPE}, {"full device", full, ENOSPC}};
+  for (const Case& c : cases) {
+    Outcome o{};
+    WithStdoutOn(c.fd, [&] { o = Write("-", Payload(100000)); });
+    EXPECT_FALSE(o.ok) << c.what;
+    EXPECT_EQ(o.err, c.err) << c.what;
+    EXPECT_EQ(o.why, std::strerror(c.err)) << c.what;
+  }
+  close(closed_pipe[1]);
+  close(full);
+  signal(SIGPIPE, old_handler);
+}
+
+TEST(WriteWholeFile, EdgeNamesAndSizes) {
+  UmaskFor mask(022);
+  const std::string dir = ScratchDir();
+  const std::string longest(255, 'n');  // the longest name: the temporary name must still fit
+  struct Case {
+    const char* what;
+    std::string path;
+    std::string bytes;
+  } cases[] = {
+      {"longest name", dir + "/" + longest, "long"},
+      {"nothing to write", dir + "/empty", ""},
+      {"name with spaces and a newline", dir + "/a b\nc", "odd"},
+      {"leading dash", dir + "/-", "dash file"},
+  };
+  for (const Case& c : cases) {
+    const Outcome o = Write(c.path, c.bytes);
+    EXPECT_TRUE(o.ok) << c.what << ": " << o.why;
+    EXPECT_EQ(ReadFile(c.path), c.bytes) << c.what;
+  }
+  EXPECT_EQ(Take(dir).size(), 4u) << "no temporary file is left";
+
+  for (const char* p : {"", static_cast<const char*>(nullptr)}) {
+    std::string why;
+    int err = -1;
+    EXPECT_FALSE(WriteWholeFile(p, "x", 1, &why, &err));
+    EXPECT_EQ(why, "no file name");
+    EXPECT_EQ(err, ENOENT);
+  }
+  EXPECT_STREQ(OutputName("-"), "standard output");
+  EXPECT_STREQ(OutputName("out.png"), "out.png");
+}
+
+}  // namespace
