@@ -244,8 +244,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Finding("the statistics counts differ from the map's counts");
 
   // The batch checks: the checker itself, and on smaller levels the tool's own entry.
-  for (const Problem& problem : CheckLevel(map, static_cast<int64_t>(size)))
+  for (const Problem& problem : CheckLevel(map, static_cast<int64_t>(size))) {
     if (problem.message.empty()) Finding("plantool check gave an empty problem line");
+    if (problem.kind.empty() || problem.kind == "unknown") Finding("a check problem has no kind");
+    const std::string& rec = problem.record;
+    const int64_t i = problem.index;
+    bool names_record = false;  // the record is one of the level's, or the file or the start
+    if (rec == "file" || rec == "start") names_record = i == -1;
+    if (rec == "sector") names_record = i >= 0 && i < map->numsectors;
+    if (rec == "wall") names_record = i >= 0 && i < map->numwalls;
+    if (rec == "sprite") names_record = i >= 0 && i < map->numsprites;
+    if (!names_record)
+      Finding("a check problem names no record of the level");
+  }
   if (stride == 1) {
     std::string path = map_in.path;
     char a0[] = "plantool", a1[] = "check";

@@ -14,7 +14,8 @@ enum class Severity : uint8_t { ERROR, WARNING };
 
 struct Problem {
   Severity severity;    // error or warning
-  std::string kind;     // stable identifier, lower_snake_case ("wall_point2_range")
+  std::string kind;     // stable identifier, lower_snake_case ("wall_point2_range"); the
+                        // kinds are listed with their meaning at the top of check.cpp
   std::string record;   // "sector", "wall", "sprite", "file" or "start"
   int64_t index;        // the record's index; -1 for "file" and "start"
   std::string message;  // the text line, as `plantool check` prints it

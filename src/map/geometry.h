@@ -1,0 +1,84 @@
+// Plan geometry: the inside test, point-to-segment distance, sector area, level box and a grid.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "map/maptypes.h"
+
+// Every function here works in exact integer arithmetic on the 32-bit map coordinates and
+// never reads outside the level's arrays, whatever its indices say. A sector's segments are
+// the walls of its run (wallptr .. wallptr+wallnum-1), each from its own point to the point
+// of its point2 wall; walls whose point2 is outside the wall array give no segment, and a
+// sector whose run does not lie inside the wall array has no segments at all.
+
+struct PlanPoint {
+  int32_t x;  // map x
+  int32_t y;  // map y
+};
+
+// An axis-aligned box with inclusive corners.
+struct PlanBox {
+  int32_t minx, miny, maxx, maxy;
+  bool empty;  // true: it holds no point (the corners are then 0)
+};
+
+// The walls of sector s, first..last, when s is a sector and its run lies inside the wall
+// array (wallnum > 0); false otherwise.
+bool SectorRun(const Tmap* map, int32_t sector, int32_t* first, int32_t* last);
+
+// Whether p lies inside sector s: an even-odd count of its segments, so a second loop of
+// the run cuts a hole; a point exactly on one of its segments is inside, a point outside the
+// box of its segments is not (which only matters for runs with segments missing). False for
+// a sector without segments.
+bool SectorContains(const Tmap* map, int32_t sector, PlanPoint p);
+
+// Twice the signed area of sector s: the shoelace sum of cross(start, end) over its
+// segments, exact. A loop running clockwise on the screen (map y grows downward) counts
+// positive, and a hole drawn the other way round subtracts, as levels draw them. 0 for a
+// sector without segments. The magnitude stays below 2^80.
+__extension__ typedef __int128 PlanArea2;
+PlanArea2 SectorArea2(const Tmap* map, int32_t sector);
+
+// The box of every wall's point; empty for a level without walls.
+PlanBox LevelBox(const Tmap* map);
+
+// The exact squared distance from a point to a segment, as the fraction num / den (den > 0).
+// num needs up to 130 bits, so it is kept as three 64-bit words, least significant first;
+// den is the squared length of the segment (below 2^65), or 1 when the nearest point is an end.
+__extension__ typedef unsigned __int128 PlanWide;
+struct PlanDistance2 {
+  uint64_t num[3];
+  PlanWide den;
+};
+PlanDistance2 SegmentDistance2(PlanPoint p, PlanPoint a, PlanPoint b);
+// -1, 0 or 1 as d is below, equal to or above e; exact.
+int CompareDistance2(const PlanDistance2& d, const PlanDistance2& e);
+// Whether d <= limit2 (a squared distance in map units, such as a pick radius squared); exact.
+bool Distance2AtMost(const PlanDistance2& d, PlanWide limit2);
+
+// A uniform grid over the level box, built once per load: each cell lists the walls whose
+// segment box and the sectors whose box overlap it. Walls and sectors whose box covers many
+// cells are kept on a short "wide" list instead, which every query looks through, so the grid
+// stays linear in the records however long the walls are. Queries filter by box, so their
+// answers are candidates: every wall or sector that qualifies, and perhaps some that do not.
+struct PlanGrid {
+  PlanBox box;                     // the level box the cells cover
+  uint32_t cols = 0, rows = 0;     // cells across and down (0 for a level without walls)
+  uint64_t side = 1;               // a cell's side in map units
+  std::vector<PlanBox> wallbox;    // per wall: its segment's box (empty: no segment)
+  std::vector<PlanBox> sectorbox;  // per sector: the box of its segments (empty: none)
+  std::vector<uint32_t> wallstart, sectorstart;  // per cell c: entries [start[c], start[c+1])
+  std::vector<int32_t> walls, sectors;           // the entries of all cells, cell by cell
+  std::vector<int32_t> widewalls, widesectors;   // on no cell: checked by every query
+};
+// With `sectors` (numsectors flags), only the flagged sectors are filed and get a box.
+PlanGrid BuildPlanGrid(const Tmap* map, const uint8_t* sectors = nullptr);
+// The sectors whose box holds p, ascending, each once: a superset of the sectors containing p.
+// Returns how many entries it looked at, so that a caller can bound its work on levels whose
+// sectors all overlap.
+uint64_t GridSectorsAt(const PlanGrid& grid, PlanPoint p, std::vector<int32_t>* out);
+// The walls whose segment box comes within r of p along both axes, ascending, each once:
+// a superset of the walls whose segment lies within distance r of p. Returns how many
+// entries it looked at.
+uint64_t GridWallsNear(const PlanGrid& grid, PlanPoint p, uint32_t r, std::vector<int32_t>* out);
