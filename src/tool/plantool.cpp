@@ -447,9 +447,10 @@ int CmdRender(const Command& cmd, const CommandLine& line) {
   if (!Load(o.map, &l)) return EXIT_INPUT;
   Tmap* map = l.map;
   if (o.select >= map->numsprites) {
+    const std::string why = "sprite " + std::to_string(o.select) +
+                            " is outside the sprite array " + Span(map->numsprites);
     Release(&l);
-    return Usage(cmd, "sprite " + std::to_string(o.select) + " is outside the sprite array " +
-                          Span(map->numsprites));
+    return Usage(cmd, why);
   }
   if (o.select >= 0 && !LoadNames(o.names.c_str(), !o.names_given)) {
     Release(&l);
