@@ -29,48 +29,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// What a folder entry is, as far as writing could change it.
-struct Entry {
-  mode_t mode = 0;   // type and permission bits
-  dev_t rdev = 0;    // device numbers
-  std::string data;  // a file's bytes or a link's target
-  bool operator==(const Entry&) const = default;
-};
-using Snapshot = std::map<std::string, Entry>;
-
-// Every entry under dir, links not followed.
-Snapshot Take(const std::string& dir) {
-  Snapshot s;
-  std::error_code ec;
-  for (auto it = fs::recursive_directory_iterator(dir, ec);
-       it != fs::recursive_directory_iterator(); it.increment(ec)) {
-    const std::string p = it->path().string();
-    struct stat st {};
-    if (lstat(p.c_str(), &st) != 0) continue;
-    Entry e;
-    e.mode = st.st_mode;
-    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) e.rdev = st.st_rdev;
-    if (S_ISREG(st.st_mode)) e.data = ReadFile(p);
-    if (S_ISLNK(st.st_mode)) e.data = fs::read_symlink(p, ec).string();
-    s[p.substr(dir.size())] = e;
-  }
-  return s;
-}
-
-// The entries that differ between two snapshots, for a readable failure.
-std::string Changes(const Snapshot& before, const Snapshot& after) {
-  std::string out;
-  for (const auto& [name, e] : before) {
-    auto it = after.find(name);
-    if (it == after.end())
-      out += " gone:" + name;
-    else if (!(it->second == e))
-      out += " changed:" + name;
-  }
-  for (const auto& [name, e] : after)
-    if (!before.count(name)) out += " new:" + name;
-  return out;
-}
 
 mode_t ModeOf(const std::string& p) {
   struct stat st {};
@@ -134,7 +92,7 @@ TEST(WriteWholeFile, ReplacesARegularFileWholeAndKeepsItsPermissionBits) {
     EXPECT_EQ(pread(old_fd, buf, sizeof buf - 1, 0), 36);
     EXPECT_STREQ(buf, "the old picture, longer than the new");
     close(old_fd);
-    EXPECT_EQ(Take(dir).size(), 1u) << "only the target is left in the folder";
+    EXPECT_EQ(TakeSnapshot(dir).size(), 1u) << "only the target is left in the folder";
   }
 }
 
@@ -148,7 +106,7 @@ TEST(WriteWholeFile, ANewFileGets0666LessTheUmask) {
     EXPECT_EQ(ModeOf(dir + "/fresh.map"), S_IFREG | (0666 & ~u)) << "umask " << std::oct << u;
     chmod((dir + "/fresh.map").c_str(), 0600);  // readable again after umask 0777
     EXPECT_EQ(ReadFile(dir + "/fresh.map"), std::string("\0\1\2", 3));
-    EXPECT_EQ(Take(dir).size(), 1u) << "no temporary file is left";
+    EXPECT_EQ(TakeSnapshot(dir).size(), 1u) << "no temporary file is left";
   }
 }
 
@@ -208,17 +166,17 @@ TEST(WriteWholeFile, SymlinksAreFollowedAndStay) {
       chmod((dir + "/" + name).c_str(), 0640);
     }
     for (auto& [name, target] : c.links) ASSERT_EQ(symlink(target, (dir + "/" + name).c_str()), 0);
-    Snapshot before = Take(dir);
+    FolderSnapshot before = TakeSnapshot(dir);
     const Outcome o = Write(dir + "/" + c.write, "NEW");
     EXPECT_TRUE(o.ok) << c.what << ": " << o.why;
-    Snapshot after = Take(dir);
-    const std::string gets = std::string("/") + c.gets;
+    FolderSnapshot after = TakeSnapshot(dir);
+    const std::string gets = c.gets;
     ASSERT_TRUE(after.count(gets)) << c.what;
     EXPECT_EQ(after[gets].data, "NEW") << c.what;
     EXPECT_EQ(after[gets].mode, S_IFREG | c.mode) << c.what;
     before.erase(gets);
     after.erase(gets);
-    EXPECT_EQ(Changes(before, after), "") << c.what;
+    EXPECT_EQ(SnapshotChanges(before, after), "") << c.what;
   }
 }
 
@@ -276,12 +234,12 @@ TEST(WriteWholeFile, AFailureLeavesEveryFileAsItWas) {
   // A FIFO that made the writer wait for a reader would hang the test: the watchdog ends it.
   alarm(60);
   for (const Case& c : cases) {
-    const Snapshot before = Take(dir);
+    const FolderSnapshot before = TakeSnapshot(dir);
     const Outcome o = Write(dir + "/" + c.write, "NEW BYTES");
     EXPECT_FALSE(o.ok) << c.what;
     EXPECT_EQ(o.err, c.err) << c.what << ": " << o.why;
     EXPECT_EQ(o.why, c.why ? c.why : std::strerror(c.err)) << c.what;
-    EXPECT_EQ(Changes(before, Take(dir)), "") << c.what;
+    EXPECT_EQ(SnapshotChanges(before, TakeSnapshot(dir)), "") << c.what;
   }
   alarm(0);
   close(sock);
@@ -292,7 +250,7 @@ TEST(WriteWholeFile, AFileThatCannotBeWrittenWholeIsNotReplacedAndNoTemporarySta
   const std::string dir = ScratchDir();
   WriteFile(dir + "/out.png", "the old file");
   chmod((dir + "/out.png").c_str(), 0640);
-  const Snapshot before = Take(dir);
+  const FolderSnapshot before = TakeSnapshot(dir);
   rlimit was{};
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &was), 0);
   rlimit small = was;
@@ -307,7 +265,7 @@ TEST(WriteWholeFile, AFileThatCannotBeWrittenWholeIsNotReplacedAndNoTemporarySta
   EXPECT_EQ(replace.err, EFBIG) << replace.why;
   EXPECT_FALSE(create.ok);
   EXPECT_EQ(create.err, EFBIG) << create.why;
-  EXPECT_EQ(Changes(before, Take(dir)), "");
+  EXPECT_EQ(SnapshotChanges(before, TakeSnapshot(dir)), "");
 }
 
 TEST(WriteWholeFile, AReadOnlyFileOrFolderIsRefused) {
@@ -318,13 +276,13 @@ TEST(WriteWholeFile, AReadOnlyFileOrFolderIsRefused) {
   WriteFile(dir + "/readonly.png", "a read-only file");
   chmod((dir + "/readonly.png").c_str(), 0444);
   chmod((dir + "/ro").c_str(), 0555);
-  const Snapshot before = Take(dir);
+  const FolderSnapshot before = TakeSnapshot(dir);
   for (const char* p : {"/ro/out.png", "/ro/new.png", "/readonly.png"}) {
     const Outcome o = Write(dir + p, "NEW");
     EXPECT_FALSE(o.ok) << p;
     EXPECT_EQ(o.err, EACCES) << p << ": " << o.why;
   }
-  EXPECT_EQ(Changes(before, Take(dir)), "");
+  EXPECT_EQ(SnapshotChanges(before, TakeSnapshot(dir)), "");
   chmod((dir + "/ro").c_str(), 0755);
 }
 
@@ -345,7 +303,7 @@ TEST(WriteWholeFile, CharacterDevicesAndLinksToThemAreWrittenWhereTheyAre) {
     std::string path;
     int err;
   } cases[] = {{null, 0}, {full, ENOSPC}, {dir + "/full-link", ENOSPC}};
-  const Snapshot before = Take(dir);
+  const FolderSnapshot before = TakeSnapshot(dir);
   for (const Case& c : cases) {
     struct stat st {};
     ASSERT_EQ(stat(c.path.c_str(), &st), 0) << c.path;
@@ -359,7 +317,7 @@ TEST(WriteWholeFile, CharacterDevicesAndLinksToThemAreWrittenWhereTheyAre) {
     EXPECT_TRUE(S_ISCHR(now.st_mode)) << c.path;
     EXPECT_EQ(now.st_rdev, st.st_rdev) << c.path;
   }
-  EXPECT_EQ(Changes(before, Take(dir)), "");
+  EXPECT_EQ(SnapshotChanges(before, TakeSnapshot(dir)), "");
 }
 
 // Reads a FIFO from a thread until the writer is done, as a consumer on the other end would.
@@ -497,7 +455,7 @@ TEST(WriteWholeFile, EdgeNamesAndSizes) {
     EXPECT_TRUE(o.ok) << c.what << ": " << o.why;
     EXPECT_EQ(ReadFile(c.path), c.bytes) << c.what;
   }
-  EXPECT_EQ(Take(dir).size(), 4u) << "no temporary file is left";
+  EXPECT_EQ(TakeSnapshot(dir).size(), 4u) << "no temporary file is left";
 
   for (const char* p : {"", static_cast<const char*>(nullptr)}) {
     std::string why;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -147,3 +148,35 @@ int CountLit(int x1, int y1, int x2, int y2) {
 }
 
 void ClearVideo() { std::memset(VideoRam, 0, sizeof VideoRam); }
+
+FolderSnapshot TakeSnapshot(const std::string& dir) {
+  FolderSnapshot s;
+  std::error_code ec;
+  for (auto it = std::filesystem::recursive_directory_iterator(dir, ec);
+       it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+    const std::string p = it->path().string();
+    struct stat st {};
+    if (lstat(p.c_str(), &st) != 0) continue;
+    FolderEntry e;
+    e.mode = st.st_mode;
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) e.rdev = st.st_rdev;
+    if (S_ISREG(st.st_mode) && (st.st_mode & 0400)) e.data = ReadFile(p);
+    if (S_ISLNK(st.st_mode)) e.data = std::filesystem::read_symlink(p, ec).string();
+    s[p.substr(dir.size() + 1)] = e;
+  }
+  return s;
+}
+
+std::string SnapshotChanges(const FolderSnapshot& before, const FolderSnapshot& after) {
+  std::string out;
+  for (const auto& [name, e] : before) {
+    auto it = after.find(name);
+    if (it == after.end())
+      out += " gone:" + name;
+    else if (!(it->second == e))
+      out += " changed:" + name;
+  }
+  for (const auto& [name, e] : after)
+    if (!before.count(name)) out += " new:" + name;
+  return out;
+}

@@ -1,7 +1,10 @@
 // Test helpers shared by every test binary: scratch files, running the programs, framebuffer reads.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -40,3 +43,16 @@ int CountColour(int c, int x1 = 0, int y1 = 0, int x2 = 639, int y2 = 479);
 int CountLit(int x1 = 0, int y1 = 0, int x2 = 639, int y2 = 479);
 // Clears the framebuffer to 0.
 void ClearVideo();
+
+// What a folder entry is, as far as writing into the folder could change it.
+struct FolderEntry {
+  mode_t mode = 0;   // type and permission bits
+  dev_t rdev = 0;    // device numbers of a device
+  std::string data;  // a readable file's bytes or a link's target
+  bool operator==(const FolderEntry&) const = default;
+};
+// Every entry under a folder by its path relative to it ("sub/file"), links not followed.
+using FolderSnapshot = std::map<std::string, FolderEntry>;
+FolderSnapshot TakeSnapshot(const std::string& dir);
+// The entries that differ between two snapshots (" gone:a changed:b new:c"), "" when none.
+std::string SnapshotChanges(const FolderSnapshot& before, const FolderSnapshot& after);

@@ -137,46 +137,6 @@ ToolRun RunTool(const std::vector<std::string>& args, const std::string& dir, St
   return r;
 }
 
-// What a folder entry is, as far as a write could change it.
-struct Entry {
-  mode_t mode = 0;
-  dev_t rdev = 0;
-  std::string data;  // a file's bytes or a link's target
-  bool operator==(const Entry&) const = default;
-};
-using Snapshot = std::map<std::string, Entry>;
-
-Snapshot Take(const std::string& dir) {
-  Snapshot s;
-  std::error_code ec;
-  for (auto it = fs::recursive_directory_iterator(dir, ec);
-       it != fs::recursive_directory_iterator(); it.increment(ec)) {
-    const std::string p = it->path().string();
-    struct stat st {};
-    if (lstat(p.c_str(), &st) != 0) continue;
-    Entry e;
-    e.mode = st.st_mode;
-    if (S_ISCHR(st.st_mode)) e.rdev = st.st_rdev;
-    if (S_ISREG(st.st_mode) && (st.st_mode & 0400)) e.data = ReadFile(p);
-    if (S_ISLNK(st.st_mode)) e.data = fs::read_symlink(p, ec).string();
-    s[p.substr(dir.size() + 1)] = e;
-  }
-  return s;
-}
-
-std::string Changes(const Snapshot& before, const Snapshot& after) {
-  std::string out;
-  for (const auto& [name, e] : before) {
-    auto it = after.find(name);
-    if (it == after.end())
-      out += " gone:" + name;
-    else if (!(it->second == e))
-      out += " changed:" + name;
-  }
-  for (const auto& [name, e] : after)
-    if (!before.count(name)) out += " new:" + name;
-  return out;
-}
 
 // The input folder: the demo level and a names file, apart from the folders written into.
 struct Inputs {
@@ -344,10 +304,10 @@ TEST_P(HostileTarget, ExitCodeMessageModeAndEveryOtherFileAsItWas) {
     reader = open((dir + "/fifo").c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0) << std::strerror(errno);
   }
-  const Snapshot before = Take(dir);
+  const FolderSnapshot before = TakeSnapshot(dir);
   const ToolRun r = RunTool(ArgsFor(c, t.arg), dir, t.where, t.mask, reader);
   if (reader >= 0) close(reader);
-  Snapshot after = Take(dir);
+  FolderSnapshot after = TakeSnapshot(dir);
   if (std::string(t.arg) == "ro/out") chmod((dir + "/ro").c_str(), 0755);
 
   EXPECT_FALSE(r.hung) << "killed after " << RUN_LIMIT_SECONDS << " s";
@@ -372,11 +332,11 @@ TEST_P(HostileTarget, ExitCodeMessageModeAndEveryOtherFileAsItWas) {
     EXPECT_TRUE(after[gets].data == expected) << gets << " holds other bytes";
     EXPECT_EQ(after[gets].mode, S_IFREG | t.mode) << std::oct << after[gets].mode;
     after.erase(gets);
-    Snapshot was = before;
+    FolderSnapshot was = before;
     was.erase(gets);
-    EXPECT_EQ(Changes(was, after), "");
+    EXPECT_EQ(SnapshotChanges(was, after), "");
   } else {
-    EXPECT_EQ(Changes(before, after), "");
+    EXPECT_EQ(SnapshotChanges(before, after), "");
   }
 }
 
