@@ -88,28 +88,31 @@ int SaveMap(const char* filename, const Tmap* map) {
 }
 
 std::vector<uint8_t> MapFileImage(const Tmap* map) {
-  std::vector<uint8_t> image;
-  // Appends n bytes of a field or array as they lie in memory, as SaveMap's writes take them.
-  // An array that was never allocated adds nothing, as SaveMap's write of it fails.
-  auto put = [&image](const void* field, int32_t n) {
-    if (!field || n <= 0) return;
-    const auto* p = static_cast<const uint8_t*>(field);
-    image.insert(image.end(), p, p + n);
+  // The fields and arrays as they lie in memory, in SaveMap's order. An array that was never
+  // allocated adds nothing, as SaveMap's write of it fails.
+  const struct {
+    const void* bytes;
+    int32_t n;
+  } pieces[] = {
+      {&map->version, 4},
+      {&map->playerstart, static_cast<int32_t>(sizeof(Tplayerstart))},
+      {&map->numsectors, 2},
+      {map->sector, ArrayBytes(map->numsectors, sizeof(Tsector))},
+      {&map->numwalls, 2},
+      {map->wall, ArrayBytes(map->numwalls, sizeof(Twall))},
+      {&map->numsprites, 2},
+      {map->sprite, ArrayBytes(map->numsprites, sizeof(Tsprite))},
   };
-  const int32_t sectorbytes = ArrayBytes(map->numsectors, sizeof(Tsector));
-  const int32_t wallbytes = ArrayBytes(map->numwalls, sizeof(Twall));
-  const int32_t spritebytes = ArrayBytes(map->numsprites, sizeof(Tsprite));
-  image.reserve(static_cast<size_t>(4 + sizeof(Tplayerstart) + 6) +
-                static_cast<size_t>(sectorbytes) + static_cast<size_t>(wallbytes) +
-                static_cast<size_t>(spritebytes));
-  put(&map->version, 4);
-  put(&map->playerstart, static_cast<int32_t>(sizeof(Tplayerstart)));
-  put(&map->numsectors, 2);
-  put(map->sector, sectorbytes);
-  put(&map->numwalls, 2);
-  put(map->wall, wallbytes);
-  put(&map->numsprites, 2);
-  put(map->sprite, spritebytes);
+  size_t total = 0;
+  for (const auto& piece : pieces)
+    if (piece.bytes && piece.n > 0) total += static_cast<size_t>(piece.n);
+  std::vector<uint8_t> image(total);
+  size_t at = 0;
+  for (const auto& piece : pieces) {
+    if (!piece.bytes || piece.n <= 0) continue;
+    std::memcpy(image.data() + at, piece.bytes, static_cast<size_t>(piece.n));
+    at += static_cast<size_t>(piece.n);
+  }
   return image;
 }
 

@@ -253,7 +253,8 @@ int CheckOne(const std::string& path, bool json, bool strict, bool header) {
       else
         JsonAddInt(&o, "index", p.index);
       JsonAddText(&o, "message", p.message);
-      list += (list.empty() ? "" : ",") + JsonText(o);
+      if (!list.empty()) list += ',';
+      list += JsonText(o);
     }
     JsonObject o;
     JsonAddText(&o, "file", path);
