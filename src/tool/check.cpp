@@ -427,17 +427,24 @@ void Checker::Placement() {
 // File, sectors, walls, sprites, start; by index within each, and in the order found for
 // one record.
 void Checker::Sort() {
-  auto rank = [](const std::string& record) {
+  auto rank = [](const std::string& record) -> uint64_t {
     if (record == "file") return 0;
     if (record == "sector") return 1;
     if (record == "wall") return 2;
     if (record == "sprite") return 3;
     return 4;
   };
-  std::stable_sort(out_.begin(), out_.end(), [&](const Problem& a, const Problem& b) {
-    const int ra = rank(a.record), rb = rank(b.record);
-    return ra != rb ? ra < rb : a.index < b.index;
-  });
+  // Sorted by a key made once per problem (record rank, then index, then the order found),
+  // so the strings are neither compared nor moved while sorting; large broken levels have
+  // hundreds of thousands of problems.
+  std::vector<std::pair<uint64_t, size_t>> keys(out_.size());
+  for (size_t i = 0; i < out_.size(); ++i)
+    keys[i] = {rank(out_[i].record) << 32 | static_cast<uint64_t>(out_[i].index + 1), i};
+  std::sort(keys.begin(), keys.end());
+  std::vector<Problem> sorted;
+  sorted.reserve(out_.size());
+  for (const auto& k : keys) sorted.push_back(std::move(out_[k.second]));
+  out_ = std::move(sorted);
 }
 
 }  // namespace
