@@ -1,7 +1,8 @@
 // Line drawing speed: a bare Bresenham loop, the surface's solid and dotted lines, and SDL2's
 // software renderer, all on the same segments into the same 640x480 byte buffer. Two sets:
 // segments between random points of the screen (long lines, pixel throughput), and segments
-// of 2 to 40 pixels, the sizes of the walls and sprite strokes a plan is made of.
+// of 2 to 40 pixels, the sizes of the walls and sprite strokes a plan is made of (the set the
+// goals are for; the screen-wide set is reported only).
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -187,9 +188,14 @@ int main(int argc, char** argv) {
     auto get = [&](const char* fn) { return t((std::string(fn) + "/" + set).c_str()); };
     const double bare = get("BM_BareBresenham"), solid = get("BM_SurfaceSolid"),
                  dotted = get("BM_SurfaceDotted"), sdl = get("BM_SdlSoftwareRenderer");
-    if (bare > 0 && solid > 0) std::printf("  solid / bare loop:     %.2fx (goal <= 1.5)\n", solid / bare);
-    if (solid > 0 && dotted > 0) std::printf("  dotted / solid:        %.2fx (goal <= 1.3)\n", dotted / solid);
-    if (solid > 0 && sdl > 0) std::printf("  SDL / solid (speedup): %.2fx (goal >= 3)\n", sdl / solid);
+    // Only the plan-sized set has goals: a plan is made of such lines, not of screen-wide ones.
+    const bool goals = *set == '1';
+    if (bare > 0 && solid > 0)
+      std::printf("  solid / bare loop:     %.2fx%s\n", solid / bare, goals ? " (goal <= 1.5)" : "");
+    if (solid > 0 && dotted > 0)
+      std::printf("  dotted / solid:        %.2fx%s\n", dotted / solid, goals ? " (goal <= 1.3)" : "");
+    if (solid > 0 && sdl > 0)
+      std::printf("  SDL / solid (speedup): %.2fx%s\n", sdl / solid, goals ? " (goal >= 3)" : "");
   }
   benchmark::Shutdown();
   return 0;

@@ -1,5 +1,6 @@
 // Whole-plan redraw: ClearScreen then DrawScreen, by both clear methods, on the demo level,
-// a level at the usual limits and a stress level of 65535 walls and 65535 sprites.
+// a level at the usual limits and a stress level of 65535 walls and 65535 sprites, each at the
+// scales a user sees: start-up (49), 20 (direction arrows on) and 5.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -39,9 +40,10 @@ void StartView(const Tmap* map, int32_t scale) {
   Cursprite = map->numsprites > 0 ? 0 : -1;
 }
 
-void Redraw(benchmark::State& state, Tmap* map, int16_t clearmethod, int32_t scale) {
-  StartView(map, scale);
-  Screen.clearmethod = clearmethod;
+// Arguments: the scale, then the clear method.
+void Redraw(benchmark::State& state, Tmap* map) {
+  StartView(map, static_cast<int32_t>(state.range(0)));
+  Screen.clearmethod = static_cast<int16_t>(state.range(1));
   cleardevice();
   DrawScreen(map);
   for (auto _ : state) {
@@ -54,41 +56,26 @@ void Redraw(benchmark::State& state, Tmap* map, int16_t clearmethod, int32_t sca
   MapFree(map);
 }
 
-Tmap* Demo() { return BuildDemoLevel(); }
-Tmap* Limits() { return LimitsLevel(); }
-Tmap* Stress() { return StressLevel(); }
-// The same records spread over four plans each way: a sixteenth of them in view.
-Tmap* StressWide() { return GridLevel(4096, 65535, 65535, 4); }
-
-void BM_RedrawDemo(benchmark::State& state) {
-  Redraw(state, Demo(), static_cast<int16_t>(state.range(0)), 49);
-}
-void BM_RedrawLimits(benchmark::State& state) {
-  Redraw(state, Limits(), static_cast<int16_t>(state.range(0)), 49);
-}
-void BM_RedrawStress(benchmark::State& state) {
-  Redraw(state, Stress(), static_cast<int16_t>(state.range(0)), 49);
-}
-void BM_RedrawStressWide(benchmark::State& state) {
-  Redraw(state, StressWide(), static_cast<int16_t>(state.range(0)), 49);
-}
-// Zoomed in far enough for direction arrows on every sprite in view.
-void BM_RedrawLimitsArrows(benchmark::State& state) {
-  Redraw(state, Limits(), static_cast<int16_t>(state.range(0)), 20);
-}
+void BM_RedrawDemo(benchmark::State& state) { Redraw(state, BuildDemoLevel()); }
+void BM_RedrawLimits(benchmark::State& state) { Redraw(state, LimitsLevel()); }
+void BM_RedrawStress(benchmark::State& state) { Redraw(state, StressLevel()); }
+// The stress level's records spread over four plans each way: a sixteenth of them in view.
+void BM_RedrawStressWide(benchmark::State& state) { Redraw(state, GridLevel(4096, 65535, 65535, 4)); }
 
 }  // namespace
 
 // One iteration is one redraw as a pass of the program does it: ClearScreen by the clear
-// method in the argument (0 clears the whole screen, 1 redraws the plan in black, so it draws
-// everything twice), then DrawScreen (frame, plan, player start, centre mark, box).
-void BothClearMethods(benchmark::internal::Benchmark* b) {
-  b->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Least);
+// method in the second argument (0 clears the whole screen, 1 redraws the plan in black, so it
+// draws everything twice), then DrawScreen (frame, plan, player start, centre mark, box), at
+// the scale in the first argument: 49 at start-up, 20 where the direction arrows come on, 5
+// zoomed in on a few rooms.
+void UserScales(benchmark::internal::Benchmark* b) {
+  b->ArgsProduct({{49, 20, 5}, {0, 1}})->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Least);
 }
-BENCHMARK(BM_RedrawDemo)->Apply(BothClearMethods);
-BENCHMARK(BM_RedrawLimits)->Apply(BothClearMethods);
-BENCHMARK(BM_RedrawLimitsArrows)->Apply(BothClearMethods);
-BENCHMARK(BM_RedrawStress)->Apply(BothClearMethods);
-BENCHMARK(BM_RedrawStressWide)->Apply(BothClearMethods);
+BENCHMARK(BM_RedrawDemo)->Apply(UserScales);
+BENCHMARK(BM_RedrawLimits)->Apply(UserScales);
+BENCHMARK(BM_RedrawStress)->Apply(UserScales);
+BENCHMARK(BM_RedrawStressWide)->Args({49, 0})->Args({49, 1})->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("min", Least);
 
 BENCHMARK_MAIN();

@@ -7,6 +7,7 @@
 #include "map/mapbuild.h"
 #include "platform/script.h"
 #include "surface/graph.h"
+#include "view/start.h"
 #include "view/view.h"
 
 namespace {
@@ -27,20 +28,16 @@ Tmap* SpriteLevel(int hit) {
   return map;
 }
 
-// The view as the program starts it, opened once for the whole run (the start-up prints
-// its memory line once).
-void StartView() {
+// The view as the program starts it, on an empty level at the origin, opened once for the
+// whole run (the start-up prints its memory line once); the pointer on the view centre.
+void StartHover() {
   static bool started = false;
   if (!started) {
     ScriptSet({});  // the scripted input source: no window, and the pointer does not move
     SetHeadless(true);
-    Screen = Tscreen{};
-    Screen.Usinggraph = 1;
-    const Tplayerstart origin{};
-    InitScreen(&origin);
-    Screen.drawmethod = WALLS;
-    Screen.spritelevel = 5;
-    Screen.walllevel = 0;
+    Tmap* empty = MapNew();
+    StartView(empty);
+    MapFree(empty);
     started = true;
   }
   ResetInput();
@@ -52,7 +49,7 @@ void StartView() {
 // not change and nothing is drawn; the cost is the scan.
 void Hover(benchmark::State& state, int hit, int16_t selected) {
   Tmap* map = SpriteLevel(hit);
-  StartView();
+  StartHover();
   Cursprite = -1;
   SelectSprite(map);
   if (Cursprite != selected) state.SkipWithError("unexpected selection");

@@ -1,8 +1,5 @@
 // Fuzz target: a scripted stream of pointer readings and keys through the main loop on a small
 // fixed level.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -16,7 +13,9 @@
 #include "names/nameh.h"
 #include "platform/console.h"
 #include "platform/script.h"
+#include "stats/stats.h"
 #include "surface/graph.h"
+#include "view/start.h"
 #include "view/view.h"
 
 namespace {
@@ -146,9 +145,10 @@ ScriptStep Decode(const uint8_t* b) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  int devnull = open("/dev/null", O_WRONLY);
-  if (devnull < 0 || dup2(devnull, STDOUT_FILENO) < 0) abort();
-  close(devnull);
+  // The viewer's console text goes nowhere; the fuzzer reports on standard error.
+  std::FILE* nowhere = std::fopen("/dev/null", "w");
+  if (!nowhere) abort();
+  ConSetOutput(nowhere);
   SetHeadless(true);
   element = LoadNameHText(kNames, static_cast<long>(sizeof kNames - 1));
   return 0;
@@ -164,17 +164,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // Everything the driver sets up, from a clean slate.
   ConHome();  // the text cursor of the last input would move this one's text
-  Screen = Tscreen{};
-  Screen.Usinggraph = 1;
-  Cursprite = -1;
+  ResetStats();
   ResetInput();
   ScriptSet(steps);
-  InitScreen(&map->playerstart);
+  StartView(map);
   InitMouse();
   ShowMouse();
-  Screen.drawmethod = WALLS;
-  Screen.spritelevel = 5;
-  Screen.walllevel = 0;
 
   MainLoop(map);
 

@@ -1,6 +1,5 @@
 // Fuzz target: map file bytes through loading, statistics, checks, every drawing path, selection
 // and insertion.
-#include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -17,6 +16,7 @@
 #include "interaction/mouseu.h"
 #include "interaction/select.h"
 #include "map/insert.h"
+#include "map/mapbuild.h"
 #include "map/mapio.h"
 #include "names/nameh.h"
 #include "platform/console.h"
@@ -27,6 +27,7 @@
 #include "tool/plantool.h"
 #include "view/display.h"
 #include "view/sprites.h"
+#include "view/start.h"
 #include "view/view.h"
 #include "view/walls.h"
 
@@ -148,21 +149,20 @@ void DrawEveryWay(const Tmap* map, int view, bool all_levels, bool heavy) {
   ClearScreen(map);
 }
 
-// Moves the selection to what lies under (x, y), as the main loop's hover does.
+// Moves the selection to what lies under (x, y), as the main loop's hover does, and writes
+// the information line of a selection that stays too (the i key).
 void SelectAt(Tmap* map, int16_t x, int16_t y) {
   Mousex = x;
   Mousey = y;
-  int16_t changed = SelectSprite(map);
+  int16_t changed = ShowSelection(map, SpriteUnderPointer(map));
   if (Cursprite < -1 || (Cursprite >= 0 && !ValidSprite(map, Cursprite)))
-    Finding("SelectSprite left Cursprite outside the sprite array");
-  if (changed && Cursprite < 0) Finding("SelectSprite reported a change to no sprite");
+    Finding("ShowSelection left Cursprite outside the sprite array");
+  if (changed && Cursprite < 0) Finding("ShowSelection reported a change to no sprite");
   if (Cursprite >= 0) {
     const Tsprite* s = &map->sprite[Cursprite];
-    SpriteInfo(s, Cursprite);
+    if (!changed) SpriteInfo(s, Cursprite);
     std::string l1, l2;
     SpriteInfoText(s, Cursprite, &l1, &l2);
-    if (ValidSector(map, s->sectnum))
-      ShowSector(&map->sector[s->sectnum], map->wall, map->numwalls);
   }
 }
 
@@ -203,10 +203,10 @@ void SurfaceWithMapCoordinates(const Tmap* map) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  // The viewer talks a lot on standard output; the fuzzer reports on standard error.
-  int devnull = open("/dev/null", O_WRONLY);
-  if (devnull < 0 || dup2(devnull, STDOUT_FILENO) < 0) abort();
-  close(devnull);
+  // The viewer talks a lot on its console; the fuzzer reports on standard error.
+  std::FILE* nowhere = std::fopen("/dev/null", "w");
+  if (!nowhere) abort();
+  ConSetOutput(nowhere);
   map_in = MakeMemFile("pv_map_in");
   map_out = MakeMemFile("pv_map_out");
   SetHeadless(true);
@@ -232,16 +232,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint32_t stride = records > 20000 ? 9 : records > 2000 ? 3 : 1;
   const uint32_t phase = size ? data[size - 1] % stride : 0;
 
-  // Statistics, seeded, gathered record by record and reported.
-  Outofrange = 0;
-  InitStats(map);
-  for (uint32_t i = 0; i < map->numsectors; ++i) SectorStats(&map->sector[i]);
-  for (uint32_t i = 0; i < map->numwalls; ++i) WallStats(&map->wall[i]);
-  for (uint32_t i = 0; i < map->numsprites; ++i) SpriteStats(&map->sprite[i]);
-  ShowStats();
-  if (Stats.numsectors != map->numsectors || Stats.numwalls != map->numwalls ||
-      Stats.numsprites != map->numsprites)
-    Finding("the statistics counts differ from the map's counts");
 
   // The batch checks: the checker itself, and on smaller levels the tool's own entry.
   for (const Problem& problem : CheckLevel(map, static_cast<int64_t>(size))) {
@@ -275,13 +265,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ShowWallTxt(&map->wall[map->numwalls - 1]);
   }
 
-  // The graphics screen, off-screen.
+  // The viewer's start-up, off-screen: the statistics gathered while the screen shows and
+  // the first drawing; then the report.
   ConHome();  // the text cursor of the last input would move this one's text
-  Screen = Tscreen{};
-  Screen.Usinggraph = 1;
-  Cursprite = -1;
+  ResetStats();
   ResetInput();
-  InitScreen(&map->playerstart);
+  StartView(map);
+  ShowStats();
+  if (Stats.numsectors != map->numsectors || Stats.numwalls != map->numwalls ||
+      Stats.numsprites != map->numsprites)
+    Finding("the statistics counts differ from the map's counts");
 
   for (int view = 0; view < 9; ++view) {
     // Every view starts from the start-up one.
@@ -320,12 +313,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         break;
       case 7:  // re-centred by the pointer at the screen's extremes, far out
         for (int i = 0; i < 300; ++i) ZoomOut();
-        Mousex = -32768;
-        Mousey = 32767;
-        CentreMap();
-        Mousex = 32767;
-        Mousey = -32768;
-        CentreMap();
+        CentreMap(-32768, 32767);
+        CentreMap(32767, -32768);
         break;
       case 8:  // on the first sprite
         if (map->numsprites) {
@@ -362,10 +351,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   closegraph();
   DosClose(handle);
-  FPFreeMem(map->sector);
-  FPFreeMem(map->wall);
-  FPFreeMem(map->sprite);
-  FPFreeMem(map);
-  Cursprite = -1;
+  MapFree(map);
+  ResetView();
   return 0;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "names/nameh.h"
+#include "platform/console.h"
 
 namespace {
 
@@ -26,45 +27,48 @@ std::string file_path;
 using Entries = std::vector<std::pair<std::string, int16_t>>;
 
 // The table as it stands, checked for what every caller relies on.
-Entries Snapshot(const Telement* table) {
-  if (NamedTiles < 0) Finding("NamedTiles below zero", NamedTiles);
-  if (NamedTiles > 0 && !table) Finding("entries counted but no table", NamedTiles);
+Entries Snapshot(const Tnametable* table) {
   Entries out;
-  for (int i = 0; i < NamedTiles; ++i) {
-    if (!table[i].name) Finding("an entry without a name text", i);
-    out.emplace_back(table[i].name, table[i].tilenumber);
+  if (!table) return out;
+  if (table->count < 0) Finding("count below zero", table->count);
+  if (table->count != NamedTiles) Finding("NamedTiles is not the count", NamedTiles, table->count);
+  for (int i = 0; i < table->count; ++i) {
+    if (!table->entries[i].name) Finding("an entry without a name text", i);
+    out.emplace_back(table->entries[i].name, table->entries[i].tilenumber);
   }
   return out;
 }
 
 // Every lookup gives a text: the first entry's with that number, or an empty one.
-void CheckLookup(const Telement* table, int16_t tile) {
+void CheckLookup(const Tnametable* table, int16_t tile) {
   const char* name = nullptr;
   FindTileName(table, tile, &name);
   if (!name) Finding("FindTileName gave no text", tile);
-  for (int i = 0; i < NamedTiles; ++i) {
-    if (table[i].tilenumber == tile) {
-      if (name != table[i].name) Finding("FindTileName did not give the first match", tile, i);
+  for (int i = 0; table && i < table->count; ++i) {
+    if (table->entries[i].tilenumber == tile) {
+      if (name != table->entries[i].name)
+        Finding("FindTileName did not give the first match", tile, i);
       return;
     }
   }
   if (name[0] != '\0') Finding("FindTileName gave a name for a number with none", tile);
 }
 
-void LookUpEverywhere(const Telement* table) {
+void LookUpEverywhere(const Tnametable* table) {
   for (int t = -40; t <= 2100; ++t) CheckLookup(table, static_cast<int16_t>(t));
   const int16_t extremes[] = {-32768, -32767, -1, 4095, 4096, 9999, 32766, 32767};
   for (int16_t t : extremes) CheckLookup(table, t);
-  for (int i = 0; i < NamedTiles && i < 256; ++i) CheckLookup(table, table[i].tilenumber);
+  for (int i = 0; table && i < table->count && i < 256; ++i)
+    CheckLookup(table, table->entries[i].tilenumber);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  // "Out of memory on element" and friends go to standard output.
-  int devnull = open("/dev/null", O_WRONLY);
-  if (devnull < 0 || dup2(devnull, STDOUT_FILENO) < 0) abort();
-  close(devnull);
+  // "Out of memory on element" and friends go to the console, which writes nowhere here.
+  std::FILE* nowhere = std::fopen("/dev/null", "w");
+  if (!nowhere) abort();
+  ConSetOutput(nowhere);
   file_fd = memfd_create("pv_names", 0);
   if (file_fd < 0) abort();
   file_path = "/proc/self/fd/" + std::to_string(file_fd);
@@ -73,7 +77,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // From memory: the bytes as a text-mode read would have delivered them.
-  Telement* table = LoadNameHText(reinterpret_cast<const char*>(data), static_cast<long>(size));
+  Tnametable* table = LoadNameHText(reinterpret_cast<const char*>(data), static_cast<long>(size));
   Entries from_text = Snapshot(table);
   LookUpEverywhere(table);
   FreeNamedTiles(table);

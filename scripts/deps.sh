@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing planview need.
 set -euo pipefail
+# Each line says who needs its packages; a package nothing here uses does not belong in the list.
 packages=(
-  build-essential cmake g++ clang libclang-rt-14-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
-  libsdl2-dev libpng-dev zlib1g-dev console-setup-linux
-  xvfb xauth xdotool x11-apps imagemagick valgrind python3
-  nlohmann-json3-dev help2man
+  build-essential cmake g++ clang libclang-rt-14-dev  # the builds; clang's sanitizers and libFuzzer
+  libgtest-dev libbenchmark-dev nlohmann-json3-dev    # the unit tests (JSON checks), bench/
+  libsdl2-dev libpng-dev zlib1g-dev                   # the window, the PNG writer, the font reader
+  console-setup-linux                                 # the 8x8 console font the glyphs come from
+  help2man                                            # the man pages
+  xvfb xauth xdotool x11-apps python3                 # the window tests (x11-apps: xwd)
+  valgrind                                            # scripts/robustness.sh
 )
 missing=()
 for p in "${packages[@]}"; do

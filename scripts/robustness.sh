@@ -2,7 +2,8 @@
 # Proof under hostile input: the libFuzzer targets under AddressSanitizer and
 # UndefinedBehaviorSanitizer, plantool under valgrind on every corpus file and on
 # generated extreme maps, and planview under valgrind in Xvfb, driven through every
-# command. Installs nothing (scripts/deps.sh does). Any finding fails the script.
+# command. Installs nothing (scripts/deps.sh does), and builds everything it runs, each time, in
+# build folders of its own. Any finding fails the script.
 #
 #   PLANVIEW_FUZZ_TIME  seconds per fuzz target (default 60; the three run side by side)
 #   PLANVIEW_STEPS      which parts run (default "fuzz valgrind window")
@@ -14,9 +15,7 @@ fuzz_time="${PLANVIEW_FUZZ_TIME:-60}"
 steps=" ${PLANVIEW_STEPS:-fuzz valgrind window} "
 work="$(mktemp -d "${TMPDIR:-/tmp}/planview-robustness.XXXXXX")"
 failed=0
-xvfb_pid=""
 cleanup() {
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
   if [ -n "${PLANVIEW_KEEP_WORK:-}" ] || [ "$failed" -ne 0 ]; then
     echo "robustness: work directory kept: $work"
   else
@@ -30,20 +29,26 @@ fail() {
 }
 want_step() { [[ "$steps" == *" $1 "* ]]; }
 
-# --- 1. fuzz targets ---------------------------------------------------------------------
-fuzz_step() {
-  echo "== fuzz targets (clang, AddressSanitizer + UndefinedBehaviorSanitizer, ${fuzz_time} s each)"
-  local build="$top/build-fuzz" t i pids=()
+# --- the fuzz build (clang, both sanitizers): the fuzz targets and the extreme-map writer ---
+fuzz_build="$top/build-fuzz"
+build_fuzz() {  # builds the named targets of the fuzz build, configuring it first
   configure() {
-    CC=clang CXX=clang++ cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DPLANVIEW_FUZZ=ON -DPLANVIEW_TESTS=OFF -DPLANVIEW_BENCH=OFF "$@" \
+    CC=clang CXX=clang++ cmake -S "$top" -B "$fuzz_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DPLANVIEW_FUZZ=ON -DPLANVIEW_WERROR=ON -DPLANVIEW_TESTS=OFF -DPLANVIEW_BENCH=OFF "$@" \
       >"$work/fuzz-configure.log" 2>&1
   }
   if ! configure -DPLANVIEW_WINDOW=OFF; then
     configure -DPLANVIEW_WINDOW=ON || { cat "$work/fuzz-configure.log"; exit 1; }
   fi
-  cmake --build "$build" -j "$jobs" --target map_fuzz names_fuzz input_fuzz \
-    >"$work/fuzz-build.log" 2>&1 || { tail -50 "$work/fuzz-build.log"; exit 1; }
+  cmake --build "$fuzz_build" -j "$jobs" --target "$@" >"$work/fuzz-build.log" 2>&1 ||
+    { tail -50 "$work/fuzz-build.log"; exit 1; }
+}
+
+# --- 1. fuzz targets ---------------------------------------------------------------------
+fuzz_step() {
+  echo "== fuzz targets (clang, AddressSanitizer + UndefinedBehaviorSanitizer, ${fuzz_time} s each)"
+  local build="$fuzz_build" t i pids=()
+  build_fuzz map_fuzz names_fuzz input_fuzz
 
   # Each target starts from a copy of its corpus, so the run never writes into the tree.
   for t in map names input; do
@@ -75,19 +80,22 @@ fuzz_step() {
 }
 
 # --- shared by 2 and 3: the plain programs, the extreme maps, a names file ---------------
+# The programs valgrind watches are built here every time, without sanitizers (valgrind and
+# the sanitizers do not mix), so a run never tests binaries older than the tree.
 plain_setup() {
-  plain="$top/build-test"
-  if [ ! -x "$plain/plantool" ] || [ ! -x "$plain/planview" ]; then
-    plain="$top/build-valgrind"
-    cmake -S "$top" -B "$plain" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLANVIEW_TESTS=OFF \
-      >"$work/plain-configure.log" 2>&1 || { cat "$work/plain-configure.log"; exit 1; }
-    cmake --build "$plain" -j "$jobs" --target plantool planview >"$work/plain-build.log" 2>&1 ||
-      { tail -50 "$work/plain-build.log"; exit 1; }
-  fi
+  plain="$top/build-valgrind"
+  cmake -S "$top" -B "$plain" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLANVIEW_WINDOW=ON \
+    -DPLANVIEW_WERROR=ON -DPLANVIEW_TESTS=OFF -DPLANVIEW_BENCH=OFF -DPLANVIEW_SANITIZE=OFF \
+    -DPLANVIEW_FUZZ=OFF >"$work/plain-configure.log" 2>&1 ||
+    { cat "$work/plain-configure.log"; exit 1; }
+  cmake --build "$plain" -j "$jobs" --target plantool planview >"$work/plain-build.log" 2>&1 ||
+    { tail -50 "$work/plain-build.log"; exit 1; }
+  build_fuzz extreme_maps
   extreme="$work/extreme"
   mkdir -p "$extreme"
-  c++ -std=c++20 -O2 -o "$work/extreme_maps" "$top/fuzz/extreme_maps.cpp"
-  "$work/extreme_maps" "$extreme"
+  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    "$fuzz_build/fuzz/extreme_maps" "$extreme" >"$work/extreme.log" 2>&1 ||
+    { cat "$work/extreme.log"; exit 1; }
   names_h="$work/names.h"
   printf '%s\n' '// invented tile names' '#define GLOWMARK 1' '#define REBIRTH 9' \
     '#define CRATE 40' '#define STARTPAD 1405' '#define ROAMER 1700' '' >"$names_h"
@@ -173,85 +181,15 @@ window_step() {
   mkdir -p "$pv"
   cp "$extreme/stress.map" "$pv/"
   cp "$names_h" "$pv/names.h"
-  cat >"$pv/drive.sh" <<'EOF'
-#!/usr/bin/env bash
-# Runs on the Xvfb display: starts planview under valgrind and works every command.
-set -u
-cd "$PV"
-# The software renderer keeps the system's GL stack out of the run; debug information of
-# libraries the system unloads is kept, so their frames are named in the suppressions.
-SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 valgrind --error-exitcode=99 \
-  --leak-check=full --errors-for-leak-kinds=definite,indirect --keep-debuginfo=yes \
-  --suppressions="$TOP/fuzz/valgrind.supp" --gen-suppressions=all --log-file="$PV/valgrind.log" \
-  "$PLANVIEW" stress.map </dev/null >"$PV/out.txt" 2>"$PV/err.txt" &
-pid=$!
-win=""
-for _ in $(seq 1 300); do
-  win="$(xdotool search --name '^planview' 2>/dev/null | head -1)"
-  [ -n "$win" ] && break
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 1
-done
-if [ -z "$win" ]; then
-  echo "no planview window appeared" >&2
-  kill "$pid" 2>/dev/null
-  wait "$pid"
-  exit 98
-fi
-sleep 5  # the first drawing of the stress level, under valgrind
-xdotool windowfocus "$win" 2>/dev/null || true
-at() { xdotool mousemove --window "$win" "$1" "$2"; sleep "${3:-1}"; }
-key() { for k in "$@"; do xdotool key "$k"; sleep 1; done; }
-at 319 192 2
-key plus plus minus slash question 8 M S S d d i
-key m s w Up Down Left Right m
-key s s s s s w w
-# Hover across the plan, then the buttons: right, Shift+right, both, the pen, drag mode.
-for x in 100 200 300 400 500; do at "$x" 150 0.5; done
-at 320 200; xdotool click 3; sleep 3
-at 300 180; xdotool keydown shift click 3 keyup shift; sleep 3
-at 330 210; xdotool mousedown 1 mousedown 3; sleep 2; xdotool mouseup 1 mouseup 3; sleep 3
-at 200 200; key asterisk
-xdotool mousedown 1; sleep 1
-for x in 220 260 300 340 380; do at "$x" $((x / 2 + 100)) 0.5; done
-xdotool mouseup 1; sleep 2
-key d; at 250 250; xdotool mousedown 3; sleep 2; at 260 260 2; xdotool mouseup 3; sleep 2; key d
-key Escape
-for _ in $(seq 1 600); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 1
-done
-if kill -0 "$pid" 2>/dev/null; then
-  echo "planview did not end after Esc" >&2
-  kill "$pid"
-  wait "$pid"
-  exit 97
-fi
-wait "$pid"
-EOF
-  # A server of our own; it picks a free display number itself and writes it to fd 3, so
-  # runs side by side never race for one.
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$pv/display" >"$pv/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  for _ in $(seq 1 100); do
-    [ -s "$pv/display" ] && break
-    sleep 0.1
-  done
-  if [ ! -s "$pv/display" ]; then
-    fail "Xvfb did not start"
-    cat "$pv/xvfb.log" >&2
-    return
-  fi
-  DISPLAY=":$(head -1 "$pv/display")" PV="$pv" TOP="$top" PLANVIEW="$plain/planview" \
-    timeout 1200 bash "$pv/drive.sh" || rc=$?
-  kill "$xvfb_pid" 2>/dev/null || true
-  wait "$xvfb_pid" 2>/dev/null || true
-  xvfb_pid=""
+  timeout 1200 bash "$top/tests/e2e/valgrind_tour.bash" "$plain" "$top" "$pv" >"$pv/tour.log" 2>&1 ||
+    rc=$?
   case "$rc" in
     0) ;;
+    77) fail "the window tour could not run: $(tail -1 "$pv/tour.log")" ;;
     99) fail "planview under valgrind: a memory error or a leak of ours"
         grep -v '^==[0-9]*== *$' "$pv/valgrind.log" | head -100 >&2 ;;
     *) fail "planview run ended with $rc"
+       tail -20 "$pv/tour.log" >&2
        tail -20 "$pv/err.txt" >&2
        tail -40 "$pv/valgrind.log" >&2 ;;
   esac

@@ -1,28 +1,47 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds planview and plantool, and runs every test:
-# the plain build (g++), the same tests under AddressSanitizer and
-# UndefinedBehaviorSanitizer (clang++), then the robustness checks.
+# Installs what is needed, builds planview and plantool, and runs every test, once for each
+# documented build: the plain build (g++, every test, the window tests included), a Release
+# build and one without the window (the unit tests), the same tests under AddressSanitizer and
+# UndefinedBehaviorSanitizer (clang++), then the robustness checks, which build and run the fuzz
+# targets (-DPLANVIEW_FUZZ=ON). Warnings are errors in every one of them (-DPLANVIEW_WERROR=ON).
+# Each build has its folder, configured with every option spelled out, so a folder left by an
+# earlier run with other options cannot change what is tested; CI starts from a clean clone.
+# Under CI=true a window test whose tools are missing fails instead of being skipped.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="$(nproc)"
 "$top/scripts/deps.sh"
 
+# configure FOLDER [OPTION...]: every project option at its documented default unless given.
+configure() {
+  local dir=$1
+  shift
+  cmake -S "$top" -B "$top/$dir" -DPLANVIEW_WERROR=ON -DPLANVIEW_TESTS=ON -DPLANVIEW_BENCH=OFF \
+    -DPLANVIEW_WINDOW=ON -DPLANVIEW_SANITIZE=OFF -DPLANVIEW_FUZZ=OFF "$@" >/dev/null
+  cmake --build "$top/$dir" -j "$jobs"
+}
+
 echo "== build and test (g++)"
-cmake -S "$top" -B "$top/build-test" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLANVIEW_BENCH=ON >/dev/null
-cmake --build "$top/build-test" -j "$jobs"
+configure build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLANVIEW_BENCH=ON
 ctest --test-dir "$top/build-test" -j "$jobs" --output-on-failure --timeout 600
 
+# The window tests need the window, and the plain build has run them: these two builds run the
+# unit tests and the install check.
+echo "== Release build (g++): the unit tests"
+configure build-release -DCMAKE_BUILD_TYPE=Release
+ctest --test-dir "$top/build-release" -j "$jobs" --output-on-failure --timeout 600 -E '^e2e_'
+
+echo "== build without the window (-DPLANVIEW_WINDOW=OFF): the unit tests"
+configure build-nowindow -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLANVIEW_WINDOW=OFF
+ctest --test-dir "$top/build-nowindow" -j "$jobs" --output-on-failure --timeout 600
+
 echo "== build and test under AddressSanitizer + UndefinedBehaviorSanitizer (clang++)"
-CC=clang CXX=clang++ cmake -S "$top" -B "$top/build-asan" -DCMAKE_BUILD_TYPE=Debug \
-  -DPLANVIEW_SANITIZE=ON >/dev/null
-cmake --build "$top/build-asan" -j "$jobs"
+CC=clang CXX=clang++ configure build-asan -DCMAKE_BUILD_TYPE=Debug -DPLANVIEW_SANITIZE=ON
 # The window tests drive the system's X and SDL libraries, whose own leaks are not ours;
 # they run in the plain build above and under valgrind below.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir "$top/build-asan" -j "$jobs" --output-on-failure --timeout 900 -E '^e2e_'
 
-if [ -x "$top/scripts/robustness.sh" ]; then
-  echo "== robustness"
-  "$top/scripts/robustness.sh"
-fi
+echo "== robustness"
+"$top/scripts/robustness.sh"
 echo "== all tests passed"

@@ -6,6 +6,7 @@
 
 #include "interaction/mainloop.h"
 #include "interaction/mouseu.h"
+#include "map/mapbuild.h"
 #include "map/mapio.h"
 #include "names/nameh.h"
 #include "platform/console.h"
@@ -13,6 +14,7 @@
 #include "platform/files.h"
 #include "stats/stats.h"
 #include "surface/graph.h"
+#include "view/start.h"
 #include "view/view.h"
 
 namespace {
@@ -80,7 +82,6 @@ const char* MapFileName(int argc, char** argv) {
 }
 
 void Init(int argc, char** argv, Tmap** map) {
-  Screen.Usinggraph = 1;
   ConClear();
   int32_t core = ConFreeMemory();
   ConPrintf("Core left: %ld Kb, %ld bytes", static_cast<long>(core / 1024), static_cast<long>(core));
@@ -93,22 +94,14 @@ void Init(int argc, char** argv, Tmap** map) {
 
   *map = static_cast<Tmap*>(FPAllocMem(sizeof(Tmap)));
   LoadMap(filename, &mapfile, *map);
-  InitStats(*map);
 
   DisplaySetTitle(filename);
-  InitScreen(&(*map)->playerstart);
-
-  // Gathered after the graphics screen opened, so any range message shows on it.
-  for (uint32_t i = 0; i < (*map)->numsectors; ++i) SectorStats(&(*map)->sector[i]);
-  for (uint32_t i = 0; i < (*map)->numwalls; ++i) WallStats(&(*map)->wall[i]);
-  for (uint32_t i = 0; i < (*map)->numsprites; ++i) SpriteStats(&(*map)->sprite[i]);
+  // The screen opened, the statistics gathered on it and the first drawing, exactly as
+  // plantool render makes its picture.
+  StartView(*map);
 
   InitMouse();
   ShowMouse();
-
-  Screen.drawmethod = WALLS;
-  Screen.spritelevel = 5;
-  Screen.walllevel = 0;
 }
 
 void Exec(Tmap* map) {
@@ -120,10 +113,7 @@ void Exec(Tmap* map) {
 }
 
 void Terminate(Tmap* map) {
-  FPFreeMem(map->sector);
-  FPFreeMem(map->wall);
-  FPFreeMem(map->sprite);
-  FPFreeMem(map);
+  MapFree(map);
   FreeNamedTiles(element);
   element = nullptr;
   ConPrintf("Core left now is %ld", static_cast<long>(ConFreeMemory()));

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "map/tiles.h"
 #include "names/nameh.h"
 #include "surface/graph.h"
 #include "view/view.h"
@@ -12,7 +13,7 @@ namespace {
 
 // Effect names by type. The spellings are the ones the viewer always showed
 // ("Roate reactor" among them); users matching the screen text rely on them.
-constexpr const char* SENAMES[37] = {
+constexpr const char* SENAMES[EFFECT_TYPES] = {
     "Rotating Sector",   "Pivot point",       "Earthquake",        "Lights flicker/shot out",
     "Lights flicker",    "SE type 5",         "Subway",            "Teleporter",
     "Lights/door up",    "Lights/door down",  "Door auto-shut",    "Swing door",
@@ -25,14 +26,11 @@ constexpr const char* SENAMES[37] = {
     "Shrink ray",
 };
 
-constexpr int16_t TILE_EFFECT = 1;       // effect marker
-constexpr int16_t TILE_RESPAWN = 9;      // respawn marker
-constexpr int16_t TILE_STARTPOINT = 1405;
-
+// The tile's name in the table of the run; the empty text when it has none.
 const char* TileName(int16_t tile) {
   const char* name = nullptr;
-  FindTileName(element, tile, &name);
-  return name ? name : "";
+  FindTileName(element, tile, &name);  // always gives a text
+  return name;
 }
 
 // The part of line 2 in front of the sector number: a label and the text it introduces.
@@ -49,9 +47,10 @@ Line2Head Line2HeadOf(const Tsprite* sprite) {
     case TILE_RESPAWN:
       // The hitag names the respawned tile; taken as the 16-bit tile number it stands for.
       return {true, "Respawns a: ", TileName(static_cast<int16_t>(sprite->hitag))};
-    case TILE_STARTPOINT:
+    case TILE_START_POINT:
       // "Varkmatch" is how the viewer always spelled it.
-      return {true, "", sprite->lotag == 1 ? "Co-op start point" : "Varkmatch start point"};
+      return {true, "",
+              sprite->lotag == START_COOP ? "Co-op start point" : "Varkmatch start point"};
     default:
       return {};
   }
@@ -92,7 +91,7 @@ std::string Join(const std::vector<std::string>& pieces) {
 }  // namespace
 
 const char* GetSEName(uint16_t setype) {
-  return setype < 37 ? SENAMES[setype] : "[Unknown]";
+  return setype < EFFECT_TYPES ? SENAMES[setype] : "[Unknown]";
 }
 
 void SpriteInfo(const Tsprite* sprite, int16_t spritenum) {

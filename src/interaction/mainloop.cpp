@@ -5,12 +5,12 @@
 #include "interaction/mouseu.h"
 #include "interaction/select.h"
 #include "map/insert.h"
+#include "map/tiles.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "surface/graph.h"
 #include "view/display.h"
 #include "view/view.h"
-#include "view/walls.h"
 
 namespace {
 
@@ -49,7 +49,6 @@ void InfoForSelection(const Tmap* map) {
 
 void MainLoop(Tmap* map) {
   int16_t done = 0;
-  DrawScreen(map);  // the pointer stays shown for this first drawing, as it always was
 
   while (done == 0) {
     int16_t redraw = 0;
@@ -88,7 +87,9 @@ void MainLoop(Tmap* map) {
         InfoForSelection(map);
         break;
       case KEY_INSERT:
-        CreateSprite(map, 1, 181, 14, Screen.centrex, Screen.centrey);
+        // An effect marker with the tags the old viewer gave it; it is not in the report,
+        // which describes the level as loaded.
+        CreateSprite(map, TILE_EFFECT, INSERT_LOTAG, INSERT_HITAG, Screen.centrex, Screen.centrey);
         redraw = 1;
         break;
       case KEY_RESETMOUSE:
@@ -114,13 +115,15 @@ void MainLoop(Tmap* map) {
         break;
       case KEY_SPRITELEVEL:
         Screen.spritelevel = static_cast<int16_t>((Screen.spritelevel + 1) % 6);
+        // Written over the plan's corner; with the clear method off the redraw this command asks
+        // for wipes it at once, as it always did.
         ConHome();
         ConPrintf("Sprite level %d", Screen.spritelevel);
         redraw = 1;
         break;
       case KEY_WALLLEVEL:
         Screen.walllevel = static_cast<int16_t>((Screen.walllevel + 1) % 3);
-        ConHome();
+        ConHome();  // as the sprite level's message, it vanishes with the redraw
         ConPrintf("Wall level %d", Screen.walllevel);
         redraw = 1;
         break;
@@ -142,17 +145,10 @@ void MainLoop(Tmap* map) {
         break;
       case MOUSELEFT:
         // Also the idle code: with the hover selection on, the selection follows the pointer.
-        if (Screen.selectsprites != 0 && SelectSprite(map) == 1) {
-          const Tsprite* s = &map->sprite[Cursprite];
-          SpriteInfo(s, Cursprite);
-          // A sprite outside every sector still gets its box and its line, but no outline.
-          if (ValidSector(map, s->sectnum)) {
-            ShowSector(&map->sector[s->sectnum], map->wall, map->numwalls);
-          }
-        }
+        if (Screen.selectsprites != 0) ShowSelection(map, SpriteUnderPointer(map));
         break;
       case MOUSERIGHT:
-        CentreMap();
+        CentreMap(Mousex, Mousey);
         if (Dragmap == 0) {
           // Either Shift key zooms out instead.
           if ((ShiftFlags() & 0x03) != 0) {
@@ -164,7 +160,7 @@ void MainLoop(Tmap* map) {
         redraw = 1;
         break;
       case MOUSEBOTH:
-        CentreMap();
+        CentreMap(Mousex, Mousey);
         redraw = 1;
         break;
       default:

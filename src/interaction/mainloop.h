@@ -3,5 +3,6 @@
 
 #include "map/maptypes.h"
 
-// Runs until Esc. The map may grow (sprite insertion), so it is passed by reference.
+// Runs until Esc on a view StartView began (and drew first). The map may grow (sprite
+// insertion), so it is passed by reference.
 void MainLoop(Tmap* map);

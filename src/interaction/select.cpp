@@ -1,12 +1,12 @@
-// Sprite selection: the hit test under the pointer and moving the highlight from one sprite to the next.
+// Sprite selection: the hit test under the pointer, moving the highlight from one sprite to the
+// next, and the information line and sector outline of a new selection.
 #include "interaction/select.h"
 
+#include "interaction/info.h"
 #include "interaction/mouseu.h"
 #include "view/sprites.h"
 #include "view/view.h"
 #include "view/walls.h"
-
-int16_t Cursprite = -1;
 
 namespace {
 // Half the side of the hit square, in map units, whatever the zoom.
@@ -30,12 +30,16 @@ int32_t GetSpriteNum(int32_t mapx, int32_t mapy, const Tmap* map) {
   return -1;
 }
 
-int16_t SelectSprite(const Tmap* map) {
+int32_t SpriteUnderPointer(const Tmap* map) {
+  return GetSpriteNum(ScreenXMapX(Mousex), ScreenYMapY(Mousey), map);
+}
+
+int16_t MoveSelection(const Tmap* map, int32_t n) {
   const int16_t old = Cursprite;
-  const int32_t hit = GetSpriteNum(ScreenXMapX(Mousex), ScreenYMapY(Mousey), map);
   // A selection is 16 bits wide. A hit above 32767 would turn negative when narrowed, so
   // it counts as no hit: such a sprite cannot be selected, and the selection is dropped.
-  Cursprite = (hit >= 0 && hit <= MAXSELECT) ? static_cast<int16_t>(hit) : int16_t{-1};
+  Cursprite = (n >= 0 && n <= MAXSELECT && ValidSprite(map, n)) ? static_cast<int16_t>(n)
+                                                                : int16_t{-1};
 
   if (Cursprite != old) {
     HideMouse();
@@ -56,4 +60,15 @@ int16_t SelectSprite(const Tmap* map) {
     ShowMouse();
   }
   return (Cursprite != old && Cursprite >= 0) ? 1 : 0;
+}
+
+int16_t SelectSprite(const Tmap* map) { return MoveSelection(map, SpriteUnderPointer(map)); }
+
+int16_t ShowSelection(const Tmap* map, int32_t n) {
+  if (MoveSelection(map, n) == 0) return 0;
+  const Tsprite* s = &map->sprite[Cursprite];
+  SpriteInfo(s, Cursprite);
+  // A sprite outside every sector still gets its box and its line, but no outline.
+  if (ValidSector(map, s->sectnum)) ShowSector(&map->sector[s->sectnum], map->wall, map->numwalls);
+  return 1;
 }

@@ -1,4 +1,4 @@
-// Building levels in memory: the demo level, test fixtures and benchmark levels.
+// Levels in memory: building the demo level, test fixtures and benchmark levels, and freeing any level.
 #pragma once
 
 #include <cstdint>
@@ -10,9 +10,11 @@ struct MapPoint {
   int32_t y;  // map y
 };
 
-// An empty level (version 7) with room reserved for the given numbers of records.
+// An empty level (version 7): no records and a zeroed player start; the arrays grow as
+// records are added.
 Tmap* MapNew();
-// Releases the arrays and the map itself.
+// Releases a level, built here or loaded by LoadMap/LoadMapFrom: its three arrays and the
+// map itself. The one way a level is freed (the viewer, plantool, tests, fuzz targets).
 void MapFree(Tmap* map);
 // Appends a sector bounded by one closed loop of n walls (points in order);
 // walls are one-sided until MapLinkWalls. Returns the sector index.
@@ -22,7 +24,8 @@ int MapAddSector(Tmap* map, const MapPoint* points, int n, int32_t floorz, int32
 void MapLinkWalls(Tmap* map);
 // Appends a sprite record as given; returns its index.
 int MapAddSprite(Tmap* map, const Tsprite& sprite);
-// A plain sprite: tile at (x, y), repeats 64, everything else 0, sector -1.
+// A plain sprite: tile at (x, y), repeats 64, sector and owner -1, everything else 0.
 Tsprite MapSprite(int16_t picnum, int32_t x, int32_t y);
-// Reserves plain arrays of the given counts (zeroed); used for raw fixtures.
+// Replaces the three arrays by zeroed ones of the given counts (the old records are
+// released); used for raw fixtures.
 void MapResize(Tmap* map, uint16_t numsectors, uint16_t numwalls, uint16_t numsprites);

@@ -1,14 +1,12 @@
-// Map file reading and writing, raw transfers with totals and traces, the block allocator.
+// Map file reading and writing, raw transfers with totals and traces.
 #include "map/mapio.h"
 
 #include <cstring>
 
 #include "platform/console.h"
 #include "platform/files.h"
-#include "platform/memory.h"
 #include "platform/speaker.h"
 
-int Verbose = 0;
 int mapfile = 0;
 
 namespace {
@@ -161,40 +159,3 @@ int FileWrite(int filehandle, const void* buf, int32_t numbytes) {
 
 int32_t BytesReadTotal() { return Bytesread; }
 int32_t BytesWroteTotal() { return Byteswrote; }
-
-void* FPAllocMem(int32_t nobytes) {
-  // Rounded up to whole paragraphs in 64 bits, so sizes near the 32-bit limit
-  // don't overflow. A negative size can't be met and is refused like a shortage.
-  void* p = nullptr;
-  if (nobytes >= 0) {
-    int64_t paragraphs = (static_cast<int64_t>(nobytes) + 15) / 16;
-    p = ParaAlloc(static_cast<uint32_t>(paragraphs));
-  }
-  if (!p) {
-    ConPrintf("Uh-oh...not enough mem\n");
-    ConExit(1);
-  }
-  return p;
-}
-
-int FPFreeMem(void* p) { return ParaFree(p); }
-
-void* _graphgetmem(uint16_t size) {
-  if (Verbose) {
-    ConPrintf("_graphgetmem called to allocate %d bytes.\n", static_cast<int>(size));
-    ConPrintf("press any key:");
-    ConWaitKey();
-    ConPrintf("\n");
-  }
-  return FPAllocMem(size);
-}
-
-void _graphfreemem(void* ptr, uint16_t size) {
-  if (Verbose) {
-    ConPrintf("_graphfreemem called to free %d bytes.\n", static_cast<int>(size));
-    ConPrintf("press any key:");
-    ConWaitKey();
-    ConPrintf("\n");
-  }
-  FPFreeMem(ptr);
-}

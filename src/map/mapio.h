@@ -1,12 +1,12 @@
-// Map file reading and writing, raw file transfers and the level's block allocator.
+// Map file reading and writing and raw file transfers; the block allocator comes with platform/memory.h.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
 #include "map/maptypes.h"
+#include "platform/memory.h"  // the block allocator the loaded arrays live in, and Verbose
 
-extern int Verbose;  // trace switch: file transfers, graphics memory, map name
 extern int mapfile;  // handle of the open map file
 
 // Reads the whole map file into map; ends the program (exit 3) if it can't be opened.
@@ -27,13 +27,3 @@ int FileWrite(int filehandle, const void* buf, int32_t numbytes);
 // Running totals of FileRead and FileWrite since the program started.
 int32_t BytesReadTotal();
 int32_t BytesWroteTotal();
-
-// A cleared block of at least nobytes, rounded up to 16-byte paragraphs;
-// ends the program (exit 1) when memory runs out. Never returns null.
-void* FPAllocMem(int32_t nobytes);
-// Gives a block back; 0 when released, -1 when refused.
-int FPFreeMem(void* p);
-
-// Working-memory hooks of the graphics surface.
-void* _graphgetmem(uint16_t size);
-void _graphfreemem(void* ptr, uint16_t size);

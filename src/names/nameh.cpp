@@ -10,7 +10,7 @@
 #include "platform/console.h"
 #include "platform/files.h"
 
-Telement* element = nullptr;
+Tnametable* element = nullptr;
 int16_t NamedTiles = 0;
 
 namespace {
@@ -24,10 +24,10 @@ char EmptyName[] = "";
 
 // The table being filled and the entry being formed.
 struct NameParse {
-  Telement* table;
-  int32_t room;    // entries the table has room for
-  int32_t stored;  // entries completed and stored so far
-  char* name;      // name of the entry being formed (EmptyName when none yet)
+  Telement* entries;  // the array being filled
+  int32_t room;       // entries the table has room for
+  int32_t stored;     // entries completed and stored so far
+  char* name;         // name of the entry being formed (EmptyName when none yet)
 };
 
 void ReleaseName(char* name) {
@@ -48,8 +48,8 @@ int16_t LeadingNumber(const char* token, size_t length) {
 void TakeToken(NameParse& p, const char* token, size_t length) {
   if (token[0] == '#') return;  // #define and every other #-word
   if (token[0] >= '0' && token[0] <= '9') {
-    p.table[p.stored].name = p.name;
-    p.table[p.stored].tilenumber = LeadingNumber(token, length);
+    p.entries[p.stored].name = p.name;
+    p.entries[p.stored].tilenumber = LeadingNumber(token, length);
     ++p.stored;
     p.name = EmptyName;
     return;
@@ -75,8 +75,9 @@ void TakeToken(NameParse& p, const char* token, size_t length) {
 // one less than the number of line ends after line 1, as the old table sized itself (so
 // the last definition of a header is never stored and its tile shows no name, which
 // the headers made for it took into account), but capped at 32767 as NamedTiles is
-// 16-bit signed; NamedTiles counts exactly the entries formed and stored.
-Telement* LoadNameHText(const char* bytes, long length) {
+// 16-bit signed; the count (and NamedTiles) is exactly the entries formed and stored.
+Tnametable* LoadNameHText(const char* bytes, long length) {
+  // An empty file's buffer may be null; a negative length comes from no caller and reads as none.
   if (!bytes || length < 0) {
     bytes = "";
     length = 0;
@@ -93,16 +94,20 @@ Telement* LoadNameHText(const char* bytes, long length) {
   auto lineends = static_cast<int64_t>(std::count(start, stop, '\n'));
   int64_t room = std::clamp<int64_t>(lineends - 1, 0, MAX_ROOM);
 
-  // Room for at least one entry, so a good table is never a null reference.
-  auto* table =
+  // Room for at least one entry, so a good table never holds a null array.
+  auto* table = static_cast<Tnametable*>(std::calloc(1, sizeof(Tnametable)));
+  auto* entries =
       static_cast<Telement*>(std::calloc(static_cast<size_t>(room ? room : 1), sizeof(Telement)));
-  if (!table) {
+  if (!table || !entries) {
     // No table can be had: an empty one, every lookup gives the empty text.
+    std::free(table);
+    std::free(entries);
     NamedTiles = 0;
     return nullptr;
   }
+  table->entries = entries;
 
-  NameParse p{table, static_cast<int32_t>(room), 0, EmptyName};
+  NameParse p{entries, static_cast<int32_t>(room), 0, EmptyName};
   std::string token;
   // Once the table is full no later token can change a stored entry, so the rest of
   // the text is left unread.
@@ -117,11 +122,12 @@ Telement* LoadNameHText(const char* bytes, long length) {
     token.push_back(ch);  // tabs and every other byte stay inside the token
   }
   ReleaseName(p.name);  // an entry left unfinished is not stored
+  table->count = p.stored;
   NamedTiles = static_cast<int16_t>(p.stored);
   return table;
 }
 
-Telement* LoadNameHFrom(const char* path) {
+Tnametable* LoadNameHFrom(const char* path) {
   int h = DosOpen(path);
   if (h <= 0) {
     ConPrintf("Can't find file NAMES.H");
@@ -130,7 +136,7 @@ Telement* LoadNameHFrom(const char* path) {
   return LoadNameHHandle(h);
 }
 
-Telement* LoadNameHHandle(int h) {
+Tnametable* LoadNameHHandle(int h) {
   std::vector<char> text;
   for (;;) {
     size_t at = text.size();
@@ -143,25 +149,32 @@ Telement* LoadNameHHandle(int h) {
   return LoadNameHText(text.data(), static_cast<long>(text.size()));
 }
 
-Telement* LoadNameH() { return LoadNameHFrom("names.h"); }
+Tnametable* LoadNameH() { return LoadNameHFrom("names.h"); }
 
-void FindTileName(const Telement* table, int16_t tile, const char** name) {
+void FindTileName(const Tnametable* table, int16_t tile, const char** name) {
   if (!name) return;
   *name = EmptyName;
   if (!table) return;
-  for (int32_t i = 0; i < NamedTiles; ++i) {
-    if (table[i].tilenumber == tile) {
-      *name = table[i].name;
+  for (int32_t i = 0; i < table->count; ++i) {
+    if (table->entries[i].tilenumber == tile) {
+      *name = table->entries[i].name;
       return;
     }
   }
 }
 
-void FreeNamedTiles(Telement* table) {
+void FreeNamedTiles(Tnametable* table) {
   if (table) {
-    for (int32_t i = NamedTiles - 1; i >= 0; --i) ReleaseName(table[i].name);
+    for (int32_t i = table->count - 1; i >= 0; --i) ReleaseName(table->entries[i].name);
+    std::free(table->entries);
     std::free(table);
   }
   if (table == element) element = nullptr;
+  NamedTiles = 0;
+}
+
+void ResetNames() {
+  if (element) FreeNamedTiles(element);
+  element = nullptr;
   NamedTiles = 0;
 }

@@ -8,19 +8,30 @@ struct Telement {
   int16_t tilenumber;  // the tile number the name stands for
 };
 
-extern Telement* element;  // the table of the run, from LoadNameH
-extern int16_t NamedTiles;  // entries that lookups see
+// One table of tile names; lookups in it see exactly its own entries.
+struct Tnametable {
+  Telement* entries;  // entries 0 .. count-1, in the order of the file
+  int32_t count;      // entries stored (at most 32767)
+};
+
+extern Tnametable* element;  // the table of the run, from LoadNameH
+extern int16_t NamedTiles;   // entries of the table read last; 0 once a table is released
 
 // Reads "names.h" from the current directory; exits 3 with
 // "Can't find file NAMES.H" when it can't be opened.
-Telement* LoadNameH();
+Tnametable* LoadNameH();
 // The same from another file (plantool --names).
-Telement* LoadNameHFrom(const char* path);
+Tnametable* LoadNameHFrom(const char* path);
 // The same from a file already open for reading (the handle is closed).
-Telement* LoadNameHHandle(int handle);
-// The same from bytes already in memory (as read in text mode from a file).
-Telement* LoadNameHText(const char* bytes, long length);
-// The name of the first entry with the number, or a fixed empty text.
-void FindTileName(const Telement* table, int16_t tile, const char** name);
-// Releases every name (last to first) and the table; NamedTiles ends at 0.
-void FreeNamedTiles(Telement* table);
+Tnametable* LoadNameHHandle(int handle);
+// The same from bytes already in memory (as read in text mode from a file). Null only when
+// no memory could be had for the table (every lookup then gives the empty text).
+Tnametable* LoadNameHText(const char* bytes, long length);
+// The name of the first entry of the table with the number, or a fixed empty text.
+void FindTileName(const Tnametable* table, int16_t tile, const char** name);
+// Releases every name (last to first) and the table; NamedTiles ends at 0, and element
+// too when it was this table.
+void FreeNamedTiles(Tnametable* table);
+// Releases the table of the run: element null and NamedTiles 0, as at the start of a run
+// (tests, fuzz targets, benchmarks).
+void ResetNames();

@@ -1,4 +1,5 @@
-// Key presses and typed text to DOS console codes: characters as typed, 0 and a scan code for the rest.
+// Key presses and typed text to DOS console codes (characters as typed, 0 and a scan code for the
+// rest), and button events to the pointer driver's readings.
 #include "platform/keymap.h"
 
 namespace {
@@ -192,4 +193,18 @@ void DosTextCodes(const char* utf8, std::vector<int>* out) {
     int code = Cp437For(cp);
     if (code >= 0) out->push_back(code);
   }
+}
+
+size_t FoldPointerEvents(PointerFold* fold, const PointerEvent* events, size_t n) {
+  size_t taken = 0;
+  for (; taken < n; ++taken) {
+    const PointerEvent& e = events[taken];
+    if (e.kind == PointerKind::OTHER) continue;
+    if (e.bit & fold->changed) break;
+    const int16_t now = e.kind == PointerKind::PRESS ? static_cast<int16_t>(fold->buttons | e.bit)
+                                                     : static_cast<int16_t>(fold->buttons & ~e.bit);
+    fold->changed = static_cast<int16_t>(fold->changed | (now ^ fold->buttons));
+    fold->buttons = now;
+  }
+  return taken;
 }

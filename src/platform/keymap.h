@@ -1,6 +1,8 @@
-// Turning the window system's key presses and typed text into the codes the DOS console delivered.
+// Turning the window system's key presses and typed text into the codes the DOS console delivered,
+// and its button events into the readings the polled DOS mouse driver gave.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -39,3 +41,27 @@ bool DosTextPasses(unsigned mods);
 // The codes of typed text (UTF-8): ASCII as typed, other characters through code page 437;
 // characters the console could not deliver are dropped. Appends to *out.
 void DosTextCodes(const char* utf8, std::vector<int>* out);
+
+// ---- The pointer's buttons ----
+
+// What a window event does to the pointer's buttons.
+enum class PointerKind : uint8_t { OTHER, PRESS, RELEASE };
+
+// A window event as the button folding sees it.
+struct PointerEvent {
+  PointerKind kind;
+  int16_t bit;  // the button's bit (1 left, 2 right, 4 middle), 0 for a button the driver lacks
+};
+
+// One reading of the pointer: its buttons, and the bits this reading has changed so far.
+struct PointerFold {
+  int16_t buttons;
+  int16_t changed;
+};
+
+// Takes the events from the front of the queue into the reading, up to the first press or
+// release of a button this reading has already changed: a click whose press and release
+// arrive together still gives two readings, as the polled driver saw them, while buttons let
+// go together stay together. Returns how many events were taken (they leave the queue; the
+// rest waits for the next reading).
+size_t FoldPointerEvents(PointerFold* fold, const PointerEvent* events, size_t n);

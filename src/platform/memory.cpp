@@ -1,9 +1,13 @@
-// Paragraph memory on the ordinary heap: 16-byte aligned, cleared blocks.
+// Paragraph memory on the ordinary heap (16-byte aligned, cleared blocks), the block allocator and the graphics hooks.
 #include "platform/memory.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <unordered_map>
+
+#include "platform/console.h"
+
+int Verbose = 0;
 
 namespace {
 uint32_t last_request = 0;
@@ -40,3 +44,40 @@ int ParaFree(void* p) {
 
 uint32_t ParaLastRequest() { return last_request; }
 void ParaSetLimit(uint64_t bytes) { limit = bytes; }
+
+void* FPAllocMem(int32_t nobytes) {
+  // Rounded up to whole paragraphs in 64 bits, so sizes near the 32-bit limit
+  // don't overflow. A negative size can't be met and is refused like a shortage.
+  void* p = nullptr;
+  if (nobytes >= 0) {
+    int64_t paragraphs = (static_cast<int64_t>(nobytes) + 15) / 16;
+    p = ParaAlloc(static_cast<uint32_t>(paragraphs));
+  }
+  if (!p) {
+    ConPrintf("Uh-oh...not enough mem\n");
+    ConExit(1);
+  }
+  return p;
+}
+
+int FPFreeMem(void* p) { return ParaFree(p); }
+
+void* _graphgetmem(uint16_t size) {
+  if (Verbose) {
+    ConPrintf("_graphgetmem called to allocate %d bytes.\n", static_cast<int>(size));
+    ConPrintf("press any key:");
+    ConWaitKey();
+    ConPrintf("\n");
+  }
+  return FPAllocMem(size);
+}
+
+void _graphfreemem(void* ptr, uint16_t size) {
+  if (Verbose) {
+    ConPrintf("_graphfreemem called to free %d bytes.\n", static_cast<int>(size));
+    ConPrintf("press any key:");
+    ConWaitKey();
+    ConPrintf("\n");
+  }
+  FPFreeMem(ptr);
+}

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "map/mapbuild.h"
+#include "map/tiles.h"
 
 namespace {
 
@@ -21,15 +22,9 @@ enum : int16_t {
   ALCOVE,
 };
 
-// Wall flag words.
-constexpr uint16_t W_BLOCKING = 0x0001, W_MASKED = 0x0010, W_ONEWAY = 0x0020, W_HITSCAN = 0x0040;
-// Sprite flag words.
-constexpr uint16_t S_BLOCKING = 0x0001, S_FLATVERT = 0x0010, S_FLATHORZ = 0x0020,
-                   S_REALCENTRE = 0x0080, S_HITSCAN = 0x0100;
-
 // Texture tiles of the walls, floors and ceilings (named in examples/names.h).
 constexpr int16_t T_STONE = 200, T_METAL = 210, T_BRICK = 220, T_DOORPANEL = 230, T_GRATE = 280,
-                  T_FLOOR = 300, T_CEILING = 310, T_RAMP = 320, T_MIRROR = 560;
+                  T_FLOOR = 300, T_CEILING = 310, T_RAMP = 320, T_MIRROR = TILE_MIRROR;
 
 struct Room {
   MapPoint points[14];
@@ -107,55 +102,56 @@ struct Placed {
 const Placed kSprites[] = {
     // The hub: co-op starts beside the player, a demo camera, a light effect, a floor emblem,
     // two real-centred lamps (one thick), a camera, a plant and a thick pillar.
-    {1405, -1500, 2500, HUB, 1536, 0, 1, 0, 0, 64, 64},
-    {1405, 1500, 2500, HUB, 1536, 0, 1, 0, 0, 64, 64},
-    {1, -3200, -3200, HUB, 256, 0, 27, 0, 0, 64, 64},
-    {1, 3200, -3200, HUB, 768, 0, 3, 0, 0, 64, 64},
-    {1150, 0, -1500, HUB, 0, S_FLATHORZ, 0, 0, 0, 128, 128},
-    {1300, -2500, -1000, HUB, 0, S_REALCENTRE, 0, 0, 0, 48, 80},
-    {1300, 2500, -1000, HUB, 0, S_REALCENTRE | S_HITSCAN, 0, 0, 0, 48, 80},
-    {621, -3500, 500, HUB, 0, 0, 0, 0, 0, 32, 32},
+    {TILE_START_POINT, -1500, 2500, HUB, 1536, 0, START_COOP, 0, 0, 64, 64},
+    {TILE_START_POINT, 1500, 2500, HUB, 1536, 0, START_COOP, 0, 0, 64, 64},
+    {TILE_EFFECT, -3200, -3200, HUB, 256, 0, EFFECT_DEMO_CAMERA, 0, 0, 64, 64},
+    {TILE_EFFECT, 3200, -3200, HUB, 768, 0, 3, 0, 0, 64, 64},
+    {1150, 0, -1500, HUB, 0, SPRITE_FLAT_HORIZONTAL, 0, 0, 0, 128, 128},
+    {1300, -2500, -1000, HUB, 0, SPRITE_REALCENTRE, 0, 0, 0, 48, 80},
+    {1300, 2500, -1000, HUB, 0, SPRITE_REALCENTRE | SPRITE_HITSCAN, 0, 0, 0, 48, 80},
+    {TILE_VIDEO_CAMERA, -3500, 500, HUB, 0, 0, 0, 0, 0, 32, 32},
     {900, -3300, 3300, HUB, 0, 0, 0, 0, 0, 40, 40},
-    {1350, 3300, 3300, HUB, 0, S_HITSCAN | S_BLOCKING, 0, 0, 0, 40, 96},
+    {1350, 3300, 3300, HUB, 0, SPRITE_HITSCAN | SPRITE_BLOCKING, 0, 0, 0, 40, 96},
     // The west hall: deathmatch starts, a teleporter, weapons and ammunition (one for netgames
     // only), a respawn marker, a guard, a spore cluster, a camera and a poster on the north wall.
-    {1405, -13000, -5000, WEST_HALL, 0, 0, 0, 0, 0, 64, 64},
-    {1405, -13000, 5000, WEST_HALL, 0, 0, 0, 0, 0, 64, 64},
-    {1405, -9000, -5000, WEST_HALL, 1024, 0, 0, 0, 0, 64, 64},
-    {1, -11000, 0, WEST_HALL, 0, 0, 7, 1, 0, 64, 64},
+    {TILE_START_POINT, -13000, -5000, WEST_HALL, 0, 0, 0, 0, 0, 64, 64},
+    {TILE_START_POINT, -13000, 5000, WEST_HALL, 0, 0, 0, 0, 0, 64, 64},
+    {TILE_START_POINT, -9000, -5000, WEST_HALL, 1024, 0, 0, 0, 0, 64, 64},
+    {TILE_EFFECT, -11000, 0, WEST_HALL, 0, 0, EFFECT_TELEPORTER, 1, 0, 64, 64},
     {22, -12000, -2000, WEST_HALL, 0, 0, 0, 0, 0, 32, 32},
     {51, -12000, 2000, WEST_HALL, 0, 0, 0, 0, 0, 32, 32},
-    {100, -10000, -3000, WEST_HALL, 0, 0, 0, 0, 0, 40, 40},
-    {21, -10000, 3000, WEST_HALL, 0, 0, 0, 0, 1, 32, 32},
-    {9, -9500, 4500, WEST_HALL, 0, 0, 0, 51, 0, 64, 64},
+    {TILE_ITEM_EXTRA, -10000, -3000, WEST_HALL, 0, 0, 0, 0, 0, 40, 40},
+    {21, -10000, 3000, WEST_HALL, 0, 0, 0, 0, PAL_NETGAME, 32, 32},
+    {TILE_RESPAWN, -9500, 4500, WEST_HALL, 0, 0, 0, 51, 0, 64, 64},
     {1680, -12500, -3500, WEST_HALL, 512, 0, 0, 0, 0, 40, 40},
-    {1247, -13300, 0, WEST_HALL, 0, 0, 0, 0, 0, 64, 64},
-    {621, -13500, -5500, WEST_HALL, 256, 0, 0, 0, 0, 32, 32},
-    {1100, -11000, -5950, WEST_HALL, 512, S_FLATVERT, 0, 0, 0, 96, 64},
+    {TILE_SEENINE, -13300, 0, WEST_HALL, 0, 0, 0, 0, 0, 64, 64},
+    {TILE_VIDEO_CAMERA, -13500, -5500, WEST_HALL, 256, 0, 0, 0, 0, 32, 32},
+    {1100, -11000, -5950, WEST_HALL, 512, SPRITE_FLAT_VERTICAL, 0, 0, 0, 96, 64},
     // The corridors and the door: ammunition, the door's auto-shut effect, a guard.
     {45, -7000, 0, WEST_CORRIDOR, 0, 0, 0, 0, 0, 32, 32},
-    {1, -5750, 0, DOOR, 0, 0, 10, 0, 0, 64, 64},
+    {TILE_EFFECT, -5750, 0, DOOR, 0, 0, 10, 0, 0, 64, 64},
     {1820, -4700, 0, INNER_CORRIDOR, 0, 0, 0, 0, 0, 48, 48},
     // The east hall: the other end of the teleporter, a light switch, monsters (one for
     // netgames only), two screens on the north wall, barrels, a start point, a netgame crate.
-    {1, 12000, -5000, EAST_HALL, 0, 0, 7, 1, 0, 64, 64},
-    {1, 6500, -6500, EAST_HALL, 0, 0, 12, 0, 0, 64, 64},
+    {TILE_EFFECT, 12000, -5000, EAST_HALL, 0, 0, EFFECT_TELEPORTER, 1, 0, 64, 64},
+    {TILE_EFFECT, 6500, -6500, EAST_HALL, 0, 0, 12, 0, 0, 64, 64},
     {1820, 9000, -4000, EAST_HALL, 1024, 0, 0, 0, 0, 48, 48},
     {2000, 12000, 0, EAST_HALL, 1024, 0, 0, 0, 0, 64, 64},
     {2120, 8000, 1500, EAST_HALL, 1536, 0, 0, 0, 0, 40, 40},
-    {2370, 10500, -2000, EAST_HALL, 1024, 0, 0, 0, 1, 72, 72},
-    {502, 8000, -6950, EAST_HALL, 512, S_FLATVERT, 0, 0, 0, 64, 48},
-    {502, 11000, -6950, EAST_HALL, 512, S_FLATVERT | S_BLOCKING, 0, 0, 0, 64, 48},
-    {1238, 13300, 2300, EAST_HALL, 0, S_BLOCKING, 0, 0, 0, 48, 48},
-    {1238, 12700, 2500, EAST_HALL, 0, S_BLOCKING, 0, 0, 0, 48, 48},
-    {1405, 13000, -6000, EAST_HALL, 1024, 0, 0, 0, 0, 64, 64},
-    {900, 9500, 2300, EAST_HALL, 0, 0, 0, 0, 1, 40, 40},
+    {2370, 10500, -2000, EAST_HALL, 1024, 0, 0, 0, PAL_NETGAME, 72, 72},
+    {TILE_VIDEO_SCREEN, 8000, -6950, EAST_HALL, 512, SPRITE_FLAT_VERTICAL, 0, 0, 0, 64, 48},
+    {TILE_VIDEO_SCREEN, 11000, -6950, EAST_HALL, 512, SPRITE_FLAT_VERTICAL | SPRITE_BLOCKING, 0, 0,
+     0, 64, 48},
+    {1238, 13300, 2300, EAST_HALL, 0, SPRITE_BLOCKING, 0, 0, 0, 48, 48},
+    {1238, 12700, 2500, EAST_HALL, 0, SPRITE_BLOCKING, 0, 0, 0, 48, 48},
+    {TILE_START_POINT, 13000, -6000, EAST_HALL, 1024, 0, 0, 0, 0, 64, 64},
+    {900, 9500, 2300, EAST_HALL, 0, 0, 0, 0, PAL_NETGAME, 40, 40},
     // The vault: three key cards, rats and a medkit.
-    {60, -2000, 7500, VAULT, 0, 0, 0, 0, 0, 24, 24},
-    {60, 0, 7500, VAULT, 0, 0, 0, 0, 21, 24, 24},
-    {60, 2000, 7500, VAULT, 0, 0, 0, 0, 23, 24, 24},
-    {1267, -2200, 5200, VAULT, 0, 0, 0, 0, 0, 32, 32},
-    {1267, 1800, 5600, VAULT, 900, 0, 0, 0, 0, 32, 32},
+    {TILE_KEYCARD, -2000, 7500, VAULT, 0, 0, 0, 0, PAL_KEYCARD_BLUE, 24, 24},
+    {TILE_KEYCARD, 0, 7500, VAULT, 0, 0, 0, 0, PAL_KEYCARD_RED, 24, 24},
+    {TILE_KEYCARD, 2000, 7500, VAULT, 0, 0, 0, 0, PAL_KEYCARD_YELLOW, 24, 24},
+    {TILE_RAT, -2200, 5200, VAULT, 0, 0, 0, 0, 0, 32, 32},
+    {TILE_RAT, 1800, 5600, VAULT, 900, 0, 0, 0, 0, 32, 32},
     {40, 0, 5500, VAULT, 0, 0, 0, 0, 0, 32, 32},
     // The alcove: armour behind the mirror.
     {52, 0, -4600, ALCOVE, 0, 0, 0, 0, 0, 40, 40},
@@ -177,22 +173,22 @@ Tmap* BuildDemoLevel() {
 
   // The door: a tagged sector; the vault: a sloped floor.
   map->sector[DOOR].lotag = 20;
-  map->sector[VAULT].floorstat = FlagsOf<sectorcstat>(0x0002);
+  map->sector[VAULT].floorstat = FlagsOf<sectorcstat>(SECTOR_SLOPED);
   map->sector[VAULT].floorheinum = 1024;
   map->sector[VAULT].floorpicnum = T_RAMP;
 
   // Between the hub and the vault: a grate, an opening and a thick railing.
-  BothSides(map, HUB, -1000, 4000, W_MASKED, T_GRATE);
-  BothSides(map, HUB, 3000, 4000, W_BLOCKING | W_HITSCAN, 0);
+  BothSides(map, HUB, -1000, 4000, WALL_MASKED, T_GRATE);
+  BothSides(map, HUB, 3000, 4000, WALL_BLOCKING | WALL_HITSCAN, 0);
   // The mirror between the hub and its alcove.
   BothSides(map, HUB, -1500, -4000, 0, T_MIRROR);
   // The east hall's side of the passage can be crossed one way only.
-  WallAt(map, EAST_HALL, 6000, 1000).cstat = FlagsOf<wallcstat>(W_ONEWAY);
+  WallAt(map, EAST_HALL, 6000, 1000).cstat = FlagsOf<wallcstat>(WALL_ONEWAY);
   // Thick outer walls north and south of the west hall.
-  WallAt(map, WEST_HALL, -14000, -6000).cstat = FlagsOf<wallcstat>(W_HITSCAN);
-  WallAt(map, WEST_HALL, -8000, 6000).cstat = FlagsOf<wallcstat>(W_HITSCAN);
+  WallAt(map, WEST_HALL, -14000, -6000).cstat = FlagsOf<wallcstat>(WALL_HITSCAN);
+  WallAt(map, WEST_HALL, -8000, 6000).cstat = FlagsOf<wallcstat>(WALL_HITSCAN);
   // One old untextured wall at the back of the vault.
-  WallAt(map, VAULT, 3000, 8500).picnum = 0;
+  WallAt(map, VAULT, 3000, 8500).picnum = TILE_BROWN_WALL;
 
   for (const Placed& p : kSprites) {
     Tsprite s = MapSprite(p.picnum, p.x, p.y);

@@ -30,10 +30,8 @@
 #include "tool/cli.h"
 #include "tool/demo.h"
 #include "tool/json.h"
-#include "view/display.h"
-#include "view/sprites.h"
+#include "view/start.h"
 #include "view/view.h"
-#include "view/walls.h"
 
 namespace {
 
@@ -168,25 +166,9 @@ void StatsJson(const std::string& path, const Tmap* map) {
   JsonAddInt(&counts, "walls", map->numwalls);
   JsonAddInt(&counts, "sprites", map->numsprites);
   JsonAddRaw(&o, "counts", JsonText(counts));
-  const struct {
-    const char* key;
-    int32_t value;
-  } figures[] = {
-      {"numsectors", s.numsectors},     {"numwalls", s.numwalls},
-      {"numsprites", s.numsprites},     {"lofloor", s.lofloor},
-      {"hifloor", s.hifloor},           {"loceil", s.loceil},
-      {"hiceil", s.hiceil},             {"brownwalls", s.brownwalls},
-      {"twosided", s.twosided},         {"maskedwalls", s.maskedwalls},
-      {"vidscreens", s.vidscreens},     {"blocksprites", s.blocksprites},
-      {"flatsprites", s.flatsprites},   {"floorsprites", s.floorsprites},
-      {"vidcameras", s.vidcameras},     {"netgames", s.netgames},
-      {"startpoints", s.startpoints},   {"mirrors", s.mirrors},
-      {"tiltsectors", s.tiltsectors},   {"fatsprite", s.fatsprite},
-      {"thinsprite", s.thinsprite},     {"tallsprite", s.tallsprite},
-      {"shortsprite", s.shortsprite},   {"democams", s.democams},
-      {"outofrange", Outofrange},
-  };
-  for (const auto& f : figures) JsonAddInt(&o, f.key, f.value);
+  // The report's figures as they stand (not halved), then plantool's own count.
+  for (const StatField& f : STAT_FIELDS) JsonAddInt(&o, f.key, s.*f.counter);
+  JsonAddInt(&o, "outofrange", Outofrange);
   ConPrintf("%s\n", JsonText(o).c_str());
 }
 
@@ -385,12 +367,7 @@ struct RenderOptions {
   std::string map, out;
   std::string names = "names.h";
   bool names_given = false;
-  bool centre = false;
-  int32_t centrex = 0, centrey = 0;
-  int32_t scale = 0;  // 0: the start-up scale
-  int32_t zoom = 0;
-  int16_t spritelevel = 5, walllevel = 0;
-  Tmethod method = WALLS;
+  ViewSettings view;  // the viewer's start-up, changed by the options
   int32_t select = -1;
 };
 
@@ -407,27 +384,27 @@ std::string ReadRender(const CommandLine& line, RenderOptions* o) {
       o->names = v;
       o->names_given = true;
     } else if (name == "--centre") {
-      if (!ParsePoint(v, &o->centrex, &o->centrey))
+      if (!ParsePoint(v, &o->view.centrex, &o->view.centrey))
         return "--centre takes X,Y in map units, not " + v;
-      o->centre = true;
+      o->view.centred = true;
     } else if (name == "--scale") {
       if (!ParseInteger(v, 2, MAXSCALE, &n))
         return "--scale takes 2.." + std::to_string(MAXSCALE) + ", not " + v;
-      o->scale = static_cast<int32_t>(n);
+      o->view.scale = static_cast<int32_t>(n);
     } else if (name == "--zoom") {
       if (!ParseInteger(v, -1000, 1000, &n)) return "--zoom takes -1000..1000 steps, not " + v;
-      o->zoom = static_cast<int32_t>(n);
+      o->view.zoom = static_cast<int32_t>(n);
     } else if (name == "--sprite-level") {
       if (!ParseInteger(v, 0, 5, &n)) return "--sprite-level takes 0..5, not " + v;
-      o->spritelevel = static_cast<int16_t>(n);
+      o->view.spritelevel = static_cast<int16_t>(n);
     } else if (name == "--wall-level") {
       if (!ParseInteger(v, 0, 2, &n)) return "--wall-level takes 0..2, not " + v;
-      o->walllevel = static_cast<int16_t>(n);
+      o->view.walllevel = static_cast<int16_t>(n);
     } else if (name == "--method") {
       if (v == "walls")
-        o->method = WALLS;
+        o->view.method = WALLS;
       else if (v == "sectors")
-        o->method = SECTORS;
+        o->view.method = SECTORS;
       else
         return "--method takes walls or sectors, not " + v;
     } else if (name == "--select") {
@@ -462,39 +439,11 @@ int CmdRender(const Command& cmd, const CommandLine& line) {
   // messages stay off standard output; the messages still land on the screen, where
   // the viewer shows them too, because they are printed while the screen is open.
   SetHeadless(true);
-  Screen.Usinggraph = 1;
   std::FILE* was = ConSetOutput(Nowhere());
-  InitScreen(&map->playerstart);
-  GatherStats(map);  // seeds and gathers; seeding later than the viewer changes no figure
+  StartView(map, o.view);
   ConSetOutput(was);
-  Screen.drawmethod = WALLS;
-  Screen.spritelevel = 5;
-  Screen.walllevel = 0;
-
-  if (o.centre) {
-    Screen.centrex = o.centrex;
-    Screen.centrey = o.centrey;
-  }
-  if (o.scale) SetScale(o.scale);
-  for (int32_t i = 0; i < o.zoom; ++i) ZoomIn();
-  for (int32_t i = 0; i > o.zoom; --i) ZoomOut();
-  Screen.spritelevel = o.spritelevel;
-  Screen.walllevel = o.walllevel;
-  Screen.drawmethod = o.method;
-
-  // The main loop's first drawing.
-  Cursprite = -1;
-  DrawScreen(map);
-
   if (o.select >= 0) {
-    // What the hover selection does when the pointer comes onto the sprite.
-    const Tsprite* sprite = &map->sprite[o.select];
-    Cursprite = static_cast<int16_t>(o.select);
-    HiLiteSprite(sprite);
-    ShowSprite(sprite, 0);
-    SpriteInfo(sprite, Cursprite);
-    if (ValidSector(map, sprite->sectnum))
-      ShowSector(&map->sector[sprite->sectnum], map->wall, map->numwalls);
+    ShowSelection(map, o.select);  // what the hover selection does when the pointer comes onto it
     ReleaseNames();
   }
 

@@ -1,7 +1,6 @@
 // Map display: the frame, the plan (walls, sprites, player start), the centre mark, the box, clearing.
 #include "view/display.h"
 
-#include "interaction/select.h"
 #include "platform/console.h"
 #include "surface/graph.h"
 #include "view/sprites.h"

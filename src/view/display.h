@@ -3,6 +3,7 @@
 
 #include "map/maptypes.h"
 
+// The frame, the plan, the centre mark and the box of the selection (Cursprite), if any.
 void DrawScreen(const Tmap* map);
 void DisplayMap(const Tmap* map);
 void ClearScreen(const Tmap* map);

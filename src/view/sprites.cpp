@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "map/tiles.h"
 #include "surface/graph.h"
 #include "view/view.h"
 
@@ -54,21 +55,27 @@ inline bool SpriteVisible(const Tsprite* s, int32_t* x1, int32_t* y1) {
 // yes when c holds, else no, by a mask.
 inline int Pick(bool c, int yes, int no) { return no ^ ((yes ^ no) & -static_cast<int>(c)); }
 
-inline bool IsItemOrEnemy(int16_t pic) {
-  return (pic >= 21 && pic <= 61) || (pic >= 1680 && pic <= 2809) || pic == 100;
+// (A bitwise or, so the colour rule stays free of jumps.)
+inline bool IsItem(int16_t pic) {
+  return (pic >= TILE_ITEM_FIRST && pic <= TILE_ITEM_LAST) | (pic == TILE_ITEM_EXTRA);
 }
+inline bool IsEnemy(int16_t pic) { return pic >= TILE_ENEMY_FIRST && pic <= TILE_ENEMY_LAST; }
 
 // Lowest sprite level at which a sprite is drawn: the highest level of every class it is in.
 int16_t SpriteLevelOf(const Tsprite& s) {
   int16_t need = 1;
-  if (IsItemOrEnemy(s.picnum)) need = 2;
+  if (IsItem(s.picnum) || IsEnemy(s.picnum)) need = 2;
   if (OrientationBits(s.cstat) != 0) need = 3;
-  if (s.pal == 1 || s.picnum == 1267) need = 4;
+  if (s.pal == PAL_NETGAME || s.picnum == TILE_RAT) need = 4;
   // Below 10 here, while the colour rule takes 10 and below: tile 10 shows from level 1
   // in the effect colour, as it always did.
-  if (s.picnum < 10 || s.picnum == 1247) need = 5;
+  if (s.picnum < TILE_EFFECT_COLOUR_LAST || s.picnum == TILE_SEENINE) need = 5;
   return need;
 }
+
+// The fixed colours of the key cards (by palette), the player start and the direction arrows.
+constexpr int KEYCARD_BLUE = 9, KEYCARD_RED = 4, KEYCARD_YELLOW = 14;
+constexpr int START_STAR = 5, START_DIRECTION = 15, DIRECTION_ARROW = 15;
 
 // The selection box in the given colour.
 void SpriteBox(const Tsprite* sprite, int colour) {
@@ -92,18 +99,18 @@ void DrawOneSprite(const Tsprite* sprite, int16_t clearing) {
   // Every rule that matches replaces the colour: the last one decides.
   // (Each rule a select rather than a jump: the sprites of a map come in no order.)
   int colour = Colors.plainsprite;
-  colour = Pick(orient == 1, Colors.wallflat, colour);
+  colour = Pick(orient == ORIENT_FLAT_VERTICAL, Colors.wallflat, colour);
   colour = Pick(sprite->cstat.blocking, Colors.blockingsprite, colour);
-  colour = Pick(pic <= 10, Colors.se, colour);
-  colour = Pick((pic >= 21 && pic <= 61) | (pic == 100), Colors.item, colour);
-  colour = Pick(pic >= 1680 && pic <= 2809, Colors.enemy, colour);
-  colour = Pick(pic == 1267, Colors.rat, colour);
-  colour = Pick(orient == 2, Colors.groundflat, colour);
-  colour = Pick(sprite->pal == 1, Colors.netgames, colour);
-  colour = Pick(pic == 1405, Colors.playerstart, colour);
-  colour = Pick(pic == 1247, Colors.seenine, colour);
+  colour = Pick(pic <= TILE_EFFECT_COLOUR_LAST, Colors.se, colour);
+  colour = Pick(IsItem(pic), Colors.item, colour);
+  colour = Pick(IsEnemy(pic), Colors.enemy, colour);
+  colour = Pick(pic == TILE_RAT, Colors.rat, colour);
+  colour = Pick(orient == ORIENT_FLAT_HORIZONTAL, Colors.groundflat, colour);
+  colour = Pick(sprite->pal == PAL_NETGAME, Colors.netgames, colour);
+  colour = Pick(pic == TILE_START_POINT, Colors.playerstart, colour);
+  colour = Pick(pic == TILE_SEENINE, Colors.seenine, colour);
 
-  const int thickness = (sprite->cstat.hitscan || pic == 1247) ? LT_THICK : LT_NORM;
+  const int thickness = (sprite->cstat.hitscan || pic == TILE_SEENINE) ? LT_THICK : LT_NORM;
   const bool realcentre = sprite->cstat.realcentering;
   // A real-centred sprite's figure and circle take whatever line style, pattern and
   // thickness the previous drawing left set; the old program never set them for it,
@@ -119,11 +126,12 @@ void DrawOneSprite(const Tsprite* sprite, int16_t clearing) {
   const int32_t h = static_cast<int32_t>(sprite->yrepeat) * Screen.spriteheight / 100;
   const int16_t sx = Low16(x1), sy = Low16(y1);
 
-  if (pic == 60) {
+  if (pic == TILE_KEYCARD) {
+    // A key card of another palette keeps the colour its rules gave.
     if (!erase) {
-      if (sprite->pal == 0) setcolor(9);
-      else if (sprite->pal == 21) setcolor(4);
-      else if (sprite->pal == 23) setcolor(14);
+      if (sprite->pal == PAL_KEYCARD_BLUE) setcolor(KEYCARD_BLUE);
+      else if (sprite->pal == PAL_KEYCARD_RED) setcolor(KEYCARD_RED);
+      else if (sprite->pal == PAL_KEYCARD_YELLOW) setcolor(KEYCARD_YELLOW);
     }
     setfillstyle(FILL_SOLID, getcolor());
     bar(Sub16(sx, w), Sub16(sy, h), Add16(sx, w), Add16(sy, h));
@@ -132,7 +140,7 @@ void DrawOneSprite(const Tsprite* sprite, int16_t clearing) {
     line(Add16(sx, w), Sub16(sy, h), Sub16(sx, w), Add16(sy, h));
   }
 
-  if (sprite->lotag == 7 && pic == 1) {
+  if (sprite->lotag == EFFECT_TELEPORTER && pic == TILE_EFFECT) {
     setcolor(erase ? 0 : Colors.teleporter);
     // Radius 300 / scale, the same value as the sprite width; a zero scale draws none.
     circle(sx, sy, Screen.scalex != 0 ? Low16(300 / Screen.scalex) : 0);
@@ -191,7 +199,7 @@ const ArrowTurns& TurnsOf(int16_t ang) {
 void ShowDirArrow(int16_t x, int16_t y, int16_t ang, int16_t clearing) {
   const ArrowTurns& t = TurnsOf(ang);
   const long double s = Screen.spritewidth;
-  setcolor(clearing != 0 ? 0 : 15);
+  setcolor(clearing != 0 ? 0 : DIRECTION_ARROW);
   setlinestyle(LS_DOTTED, 0, LT_NORM);
   // Formed in this order: cos(a) * s, halved, plus x.
   const int16_t x2 = TruncPixel(x + t.cos_a * s / 2);
@@ -230,7 +238,7 @@ void ShowPlayerStart(const Tplayerstart* start, int16_t clearing) {
   // No visibility test: the star is drawn wherever the start lies.
   const int16_t sx = Low16(MapXScreenX(start->posx)), sy = Low16(MapYScreenY(start->posy));
   setlinestyle(LS_USER, 0xFEFE, LT_NORM);
-  setcolor(erase ? 0 : 5);
+  setcolor(erase ? 0 : START_STAR);
   line(Sub16(sx, w), Sub16(sy, h), Add16(sx, w), Add16(sy, h));
   line(Add16(sx, w), Sub16(sy, h), Sub16(sx, w), Add16(sy, h));
   line(Sub16(sx, w), sy, Add16(sx, w), sy);
@@ -239,7 +247,7 @@ void ShowPlayerStart(const Tplayerstart* start, int16_t clearing) {
   const long double a = Ang2Radians(start->angle);
   const int16_t dx = TruncPixel(w * std::cos(a));
   const int16_t dy = TruncPixel(h * std::sin(a));
-  setcolor(erase ? 0 : 15);
+  setcolor(erase ? 0 : START_DIRECTION);
   setlinestyle(LS_SOLID, 0, 0);
   line(sx, sy, Add16(sx, dx), Sub16(sy, dy));
 }

@@ -3,12 +3,12 @@
 
 #include <cstdint>
 
-#include "interaction/mouseu.h"
 #include "platform/console.h"
 #include "surface/graph.h"
 
 Tscreen Screen;
 Tcolors Colors;
+int16_t Cursprite = -1;
 
 namespace {
 
@@ -118,6 +118,14 @@ void SpanSet(Tspan* span, int32_t scale, int32_t base, int32_t lo, int32_t hi) {
 }
 
 }  // namespace
+
+void ResetView() {
+  Screen = Tscreen{};
+  Colors = Tcolors{};
+  Cursprite = -1;
+  recipx = Reciprocal{};
+  recipy = Reciprocal{};
+}
 
 void SpanSetX(Tspan* span, int32_t lo, int32_t hi) {
   span->edge1 = Screen.mapleft;
@@ -241,9 +249,9 @@ void ZoomOut() {
   Screen.spriteheight = SpriteSize(Screen.scaley);
 }
 
-void CentreMap() {
-  Screen.centrex = ScreenXMapX(Mousex);
-  Screen.centrey = ScreenYMapY(Mousey);
+void CentreMap(int32_t x, int32_t y) {
+  Screen.centrex = ScreenXMapX(x);
+  Screen.centrey = ScreenYMapY(y);
 }
 
 void SetScale(int32_t scale) {

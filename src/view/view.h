@@ -52,8 +52,13 @@ struct Tcolors {
   int8_t spritebox;       // selection box
 };
 
-extern Tscreen Screen;  // the view state of the run
-extern Tcolors Colors;  // the colour table, fixed after start-up
+extern Tscreen Screen;     // the view state of the run
+extern Tcolors Colors;     // the colour table, fixed after start-up
+extern int16_t Cursprite;  // the selected sprite, boxed by every drawing of the screen; -1: none
+
+// Back to the state before any start-up: a zeroed view and colour table, no selection
+// (tests, fuzz targets and benchmarks that start several views in one process).
+void ResetView();
 
 // Largest scale zoom-out reaches. Any 16-bit pixel offset times this scale, the pan
 // step (scale * 1000 / 100) and the zoom products (scale * 6) all stay inside 32 bits;
@@ -70,7 +75,8 @@ int32_t ScreenYMapY(int32_t screeny);
 double Ang2Radians(int16_t angle);
 void ZoomIn();
 void ZoomOut();
-void CentreMap();
+// Centres the view on the map point under the screen pixel (x, y), the pointer's position.
+void CentreMap(int32_t x, int32_t y);
 // Sets both scales and the sprite sizes that follow them (plantool --scale).
 void SetScale(int32_t scale);
 

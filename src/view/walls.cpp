@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "map/tiles.h"
 #include "surface/graph.h"
 #include "view/view.h"
 
@@ -38,7 +39,7 @@ void DrawVisibleWall(const Twall* wall, const Twall* wall2, int16_t clearing) {
   int colour = Colors.doublewall;
   colour = Pick(wall->cstat.blocking, Colors.blockingwall, colour);
   colour = Pick(wall->cstat.masked, Colors.maskable, colour);
-  colour = Pick(wall->overpicnum == 560, Colors.mirror, colour);
+  colour = Pick(wall->overpicnum == TILE_MIRROR, Colors.mirror, colour);
   colour = Pick(wall->nextsector == -1, Colors.solidwall, colour);
   const bool oneway = wall->cstat.oneway;
   colour = Pick(oneway, Colors.oneway, colour);

@@ -15,7 +15,6 @@
 
 #include "driver/loadmaq7.h"
 #include "interaction/mouseu.h"
-#include "interaction/select.h"
 #include "map/mapbuild.h"
 #include "map/mapio.h"
 #include "names/nameh.h"
@@ -28,6 +27,11 @@
 namespace {
 
 const char kNames[] = "// tile names of the test level\n#define WIDGET 21\n#define GADGET 22\n";
+
+// planview is built only with the window (PLANVIEW_WINDOW=ON); without it the tests that run the
+// program skip.
+constexpr bool kPlanviewBuilt = PLANVIEW_HAS_WINDOW != 0;
+constexpr const char* kNoPlanview = "built without the window (PLANVIEW_WINDOW=OFF)";
 
 // A two-room level whose second room lies out of the height range.
 std::string TestLevel() {
@@ -55,10 +59,8 @@ class DriverRun : public ::testing::Test {
     old_ = getcwd(buf, sizeof buf);
     ASSERT_EQ(chdir(dir_.c_str()), 0);
     SetHeadless(true);
-    Stats = statstype{};
-    Outofrange = 0;
-    Screen = Tscreen{};
-    Cursprite = -1;
+    ResetStats();
+    ResetView();
     ResetInput();
   }
   void TearDown() override { ASSERT_EQ(chdir(old_.c_str()), 0); }
@@ -125,10 +127,8 @@ TEST_F(DriverRun, ReportTitleStartsALineAfterALevelMessage) {
     const char* message;
   } cases[] = {{'s', "Sprite level 0"}, {'w', "Wall level 1"}};
   for (const auto& c : cases) {
-    Stats = statstype{};
-    Outofrange = 0;
-    Screen = Tscreen{};
-    Cursprite = -1;
+    ResetStats();
+    ResetView();
     ResetInput();
     ScriptSet({{320, 240, 0, 0, {c.key}}});  // then Esc
     char prog[] = "planview", file[] = "level.map";
@@ -186,6 +186,7 @@ struct StartCase {
 class ProgramStart : public ::testing::TestWithParam<StartCase> {};
 
 TEST_P(ProgramStart, EndsWithTheMessageAndCode) {
+  if (!kPlanviewBuilt) GTEST_SKIP() << kNoPlanview;
   const StartCase& c = GetParam();
   std::string dir = ScratchDir();
   if (c.names) WriteFile(dir + "/names.h", kNames);
@@ -234,6 +235,7 @@ INSTANTIATE_TEST_SUITE_P(
 // --help and --version answer in a directory that holds neither names.h nor a map, with
 // standard input closed: nothing is opened, the screen is not cleared, no memory line.
 TEST(ProgramOptions, HelpAndVersionAnswerWithoutOpeningAnything) {
+  if (!kPlanviewBuilt) GTEST_SKIP() << kNoPlanview;
   std::string dir = ScratchDir();
   RunResult help = RunProgram("planview", {"--help"}, dir);
   EXPECT_EQ(help.status, 0);
@@ -255,6 +257,7 @@ TEST(ProgramOptions, HelpAndVersionAnswerWithoutOpeningAnything) {
 // Only a regular file is a map or a names.h: a directory, a device or a FIFO in their place
 // gives the message of a missing file and exit 3, and a FIFO no one writes to is not waited on.
 TEST(ProgramStartFiles, ANameThatIsNoRegularFileIsAMissingFile) {
+  if (!kPlanviewBuilt) GTEST_SKIP() << kNoPlanview;
   struct Case {
     const char* what;
     std::function<void(const std::string&)> make;  // in the scratch directory
@@ -309,6 +312,7 @@ TEST(ProgramStartFiles, ANameThatIsNoRegularFileIsAMissingFile) {
 }
 
 TEST(ProgramNoDisplay, ReportsTheGraphicsFailureWithCode2) {
+  if (!kPlanviewBuilt) GTEST_SKIP() << kNoPlanview;
   std::string dir = ScratchDir();
   WriteFile(dir + "/names.h", kNames);
   WriteFile(dir + "/e1l1.map", TestLevel());

@@ -3,14 +3,8 @@
 # the level messages and the statistics report.
 # Usage: bash interactive.sh BINDIR SOURCEDIR
 set -u
-INSIDE=0
-if [ "${1:-}" = --inside ]; then
-  INSIDE=1
-  shift
-fi
-BIN=$1
-SRC=$2
-. "$SRC/tests/e2e/xsession.bash"
+. "$(dirname "$0")/xsession.bash"
+test_arguments "$@"
 
 enter_virtual_screen 640x480
 "$PLANTOOL" demo gen.map >/dev/null || fail "plantool demo could not write the level"

@@ -4,14 +4,8 @@
 # line of its own.
 # Usage: bash modkeys.sh BINDIR SOURCEDIR
 set -u
-INSIDE=0
-if [ "${1:-}" = --inside ]; then
-  INSIDE=1
-  shift
-fi
-BIN=$1
-SRC=$2
-. "$SRC/tests/e2e/xsession.bash"
+. "$(dirname "$0")/xsession.bash"
+test_arguments "$@"
 
 enter_virtual_screen 640x480
 read -r cx cy <<<"$(python3 "$SCREEN_PY" start e1l1.map)" || fail "cannot read the level"

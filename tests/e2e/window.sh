@@ -3,15 +3,8 @@
 # resized, and leaving by Esc or by closing the window still prints the report.
 # Usage: bash window.sh BINDIR SOURCEDIR
 set -u
-CASE=0
-if [ "${1:-}" = --case ]; then
-  CASE=1
-  shift
-fi
-BIN=$1
-SRC=$2
-shift 2
-. "$SRC/tests/e2e/xsession.bash"
+. "$(dirname "$0")/xsession.bash"
+test_arguments "$@"
 
 # One case, run inside its own virtual X server.
 #   SCREEN   the X screen size
@@ -74,8 +67,8 @@ run_case() {
   echo "ok: $label"
 }
 
-if [ "$CASE" = 1 ]; then
-  run_case "$@"
+if [ "$INSIDE" = 1 ]; then
+  run_case "${ARGS[@]}"
   exit 0
 fi
 
@@ -96,7 +89,7 @@ status=0
 #        SCREEN     START     RESIZE    SCALE LEFT TOP POINTER LEAVE
 while read -r screen start resize scale left top pointer leave; do
   [ -z "$screen" ] && continue
-  xvfb_run "$screen" bash "$0" --case "$BIN" "$SRC" "$screen" "$start" "$resize" "$scale" "$left" "$top" "$pointer" "$leave" ||
+  xvfb_run "$screen" bash "$0" --inside "$BIN" "$SRC" "$screen" "$start" "$resize" "$scale" "$left" "$top" "$pointer" "$leave" ||
     status=1
 done <<'EOF'
 640x480   640x480   -         1 0   0   none  esc

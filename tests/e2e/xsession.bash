@@ -1,9 +1,31 @@
 # Shared steps of the window tests: a scratch level, planview under a virtual X server, screenshots.
-# Sourced by the *.sh tests of this folder with BIN (the build's program folder) and SRC (the source tree) set.
+# Sourced by the *.sh tests of this folder, which then call test_arguments "$@"; a caller that sets
+# BIN (the build's program folder) and SRC (the source tree) itself may source it alone.
 
-SCREEN_PY="$SRC/tests/e2e/screen.py"
-PLANVIEW="$BIN/planview"
-PLANTOOL="$BIN/plantool"
+# Where the programs and the screen helper are, from BIN and SRC.
+find_programs() {
+  SCREEN_PY="$SRC/tests/e2e/screen.py"
+  PLANVIEW="$BIN/planview"
+  PLANTOOL="$BIN/plantool"
+}
+if [ -n "${BIN:-}" ] && [ -n "${SRC:-}" ]; then find_programs; fi
+
+# The words every test takes: [--inside] BINDIR SOURCEDIR [the test's own words]. --inside marks
+# the run under the virtual X server that the first run started (see enter_virtual_screen); sets
+# INSIDE, BIN, SRC and ARGS (the test's own words).
+test_arguments() {
+  INSIDE=0
+  if [ "${1:-}" = --inside ]; then
+    INSIDE=1
+    shift
+  fi
+  [ "$#" -ge 2 ] || { echo "usage: bash $0 BINDIR SOURCEDIR" >&2; exit 2; }
+  BIN=$1
+  SRC=$2
+  shift 2
+  ARGS=("$@")
+  find_programs
+}
 
 fail() {
   echo "FAIL: $*" >&2
@@ -29,12 +51,12 @@ xvfb_run() {
 }
 
 # For a test that runs whole inside one virtual X server of SIZE: the first call (INSIDE=0) runs
-# the script again under the server and ends with its exit code; inside, it waits for the
-# display and moves into a fresh scratch folder.
+# the script again under the server, with the same words, and ends with its exit code; inside, it
+# waits for the display and moves into a fresh scratch folder.
 enter_virtual_screen() {
   if [ "$INSIDE" = 0 ]; then
     need_programs xvfb-run xauth xdotool xwd python3
-    xvfb_run "$1" bash "$0" --inside "$BIN" "$SRC"
+    xvfb_run "$1" bash "$0" --inside "$BIN" "$SRC" "${ARGS[@]}"
     exit $?
   fi
   wait_display
@@ -42,13 +64,19 @@ enter_virtual_screen() {
   cd "$SCRATCH" || fail "no scratch folder"
 }
 
-# Skips the test (exit 0) when a program it needs is missing; the project's setup installs them all.
+# When a program the test needs is missing, the test cannot run: it exits 77, which CTest shows as
+# skipped, never as passed. Under continuous integration (CI=true), where the setup script has
+# installed them all, a missing program fails the test instead.
 need_programs() {
   local p
   for p in "$@"; do
     if ! command -v "$p" >/dev/null 2>&1; then
-      echo "SKIP: $p is not installed (the project's setup script installs it)"
-      exit 0
+      if [ "${CI:-}" = true ]; then
+        echo "FAIL: $p is not installed, and under CI=true no window test may be skipped" >&2
+        exit 1
+      fi
+      echo "SKIP: $p is not installed (scripts/deps.sh installs it)"
+      exit 77
     fi
   done
 }

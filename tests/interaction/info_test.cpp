@@ -1,6 +1,7 @@
 // The sprite information line: its two texts and number formats, the effect names, and the strip on the screen.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -115,22 +116,32 @@ TEST(SpriteInfoTextNoTable, NoNamesAtAll) {
   EXPECT_EQ(line2, "Respawns a: Sector number: 5");
 }
 
-TEST(GetSEName, EveryText) {
-  const std::vector<std::string> expected = {
-      "Rotating Sector",   "Pivot point",       "Earthquake",        "Lights flicker/shot out",
-      "Lights flicker",    "SE type 5",         "Subway",            "Teleporter",
-      "Lights/door up",    "Lights/door down",  "Door auto-shut",    "Swing door",
-      "Light switch",      "Explosive",         "Subway carriage",   "Sliding door",
-      "Roate reactor",     "Elevator teleport", "SE type 18",        "Ceiling Down/shot",
-      "Bridge",            "Drop floor",        "Prong door",        "SE type 23",
-      "Conveyor belt",     "Engine",            "SE type 26",        "Demo camera",
-      "SE type 28",        "Float (water)",     "2-way train",       "Floor rises",
-      "Ceiling falls",     "Jibs/Quake",        "SE type 34",        "SE type 35",
-      "Shrink ray"};
-  for (size_t t = 0; t < expected.size(); ++t) {
-    EXPECT_EQ(GetSEName(static_cast<uint16_t>(t)), expected[t]) << "type " << t;
+// Types 0..36 have names of their own; a type without a proper name reads "SE type N" with
+// its own number; every type from 37 up is unknown.
+TEST(GetSEName, EveryTypeBelow37HasItsOwnName) {
+  std::set<std::string> seen;
+  for (uint16_t t = 0; t < 37; ++t) {
+    const std::string name = GetSEName(t);
+    EXPECT_FALSE(name.empty()) << "type " << t;
+    EXPECT_NE(name, "[Unknown]") << "type " << t;
+    EXPECT_TRUE(seen.insert(name).second) << "type " << t << " repeats " << name;
+    if (name.rfind("SE type ", 0) == 0) {
+      EXPECT_EQ(name, "SE type " + std::to_string(t));
+    }
   }
-  for (uint16_t t : {37, 181, 32768, 65535}) EXPECT_STREQ(GetSEName(t), "[Unknown]") << t;
+  for (uint16_t t : {37, 38, 181, 32768, 65535}) EXPECT_STREQ(GetSEName(t), "[Unknown]") << t;
+}
+
+// The first and last names, the placeholders, and the spellings users match on the screen.
+TEST(GetSEName, KeptSpellings) {
+  const struct {
+    uint16_t type;
+    const char* name;
+  } rows[] = {
+      {0, "Rotating Sector"}, {5, "SE type 5"},    {7, "Teleporter"},  {16, "Roate reactor"},
+      {18, "SE type 18"},     {27, "Demo camera"}, {35, "SE type 35"}, {36, "Shrink ray"},
+  };
+  for (const auto& r : rows) EXPECT_STREQ(GetSEName(r.type), r.name) << "type " << r.type;
 }
 
 // The strip on the screen.

@@ -14,6 +14,7 @@
 #include "platform/script.h"
 #include "surface/graph.h"
 #include "support/support.h"
+#include "view/start.h"
 #include "view/view.h"
 
 // The level, at the start-up view (centre (0, 0), scale 49), where pixel = map / 49 + (319, 192):
@@ -55,28 +56,21 @@ inline Tmap* BuildLevel() {
   return map;
 }
 
-// Opens the off-screen surface and sets the view as the program's start-up does; every
-// global the interaction reads or writes starts from its start value.
+// Starts the view as the program does, on the off-screen surface: the screen holds the
+// first drawing, as the main loop's first pass finds it, and every global the interaction
+// reads or writes starts from its start value.
 inline void StartView(const Tmap* map) {
   SetHeadless(true);
-  Screen = Tscreen{};
-  Screen.Usinggraph = 1;
-  InitScreen(&map->playerstart);
-  Screen.drawmethod = WALLS;
-  Screen.spritelevel = 5;
-  Screen.walllevel = 0;
-  Cursprite = -1;
   ResetInput();
   ScriptSet({});
+  ::StartView(map, ViewSettings{});
   InitMouse();
   ShowMouse();
-  ClearVideo();
 }
 
 inline void StopView() {
   closegraph();
-  Screen = Tscreen{};
-  Cursprite = -1;
+  ResetView();
   ResetInput();
   ScriptSet({});
 }

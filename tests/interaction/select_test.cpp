@@ -59,7 +59,6 @@ class SelectSpriteTest : public testing::Test {
   void SetUp() override {
     map = scene::BuildLevel();
     scene::StartView(map);
-    DrawScreen(map);
   }
   void TearDown() override {
     scene::StopView();
@@ -147,6 +146,43 @@ TEST_F(SelectSpriteTest, StaleSelectionBeyondTheArrayIsLeftAlone) {
   EXPECT_EQ(Cursprite, scene::B);
 }
 
+// What a new selection shows (the hover's drawing, and plantool render --select's): the box,
+// the information line and the sector outline, once; nothing for no sprite or one that stays.
+TEST_F(SelectSpriteTest, ShowSelectionDrawsANewSelectionOnce) {
+  struct Row {
+    const char* name;
+    int32_t before, n;
+    int16_t result, cursprite;
+    int x, y;      // the pixel of the shown sprite, for its box
+    bool outline;  // sector 0's left wall in the outline colour
+  };
+  const Row rows[] = {
+      {"a sprite in its sector", -1, scene::A, 1, scene::A, scene::AX, scene::ROW, true},
+      {"a sprite outside every sector", -1, scene::C, 1, scene::C, scene::CX, scene::CY, false},
+      {"the selected sprite again", scene::A, scene::A, 0, scene::A, 0, 0, false},
+      {"no sprite", -1, -1, 0, -1, 0, 0, false},
+      {"past the array", -1, 3, 0, -1, 0, 0, false},
+      {"beyond a selection's 16 bits", -1, 40000, 0, -1, 0, 0, false},
+  };
+  scene::UseNames("// names\n#define MARKERGLOW 1\n");
+  for (const Row& r : rows) {
+    ShowSelection(map, r.before);
+    ClearVideo();
+    EXPECT_EQ(ShowSelection(map, r.n), r.result) << r.name;
+    EXPECT_EQ(Cursprite, r.cursprite) << r.name;
+    if (r.result == 0) {
+      EXPECT_EQ(CountLit(), 0) << r.name;
+    } else {
+      EXPECT_GT(BoxPixels(r.x, r.y), 0) << r.name;
+      EXPECT_GT(CountColour(11, 5, 389, 634, 479), 0) << r.name << ": the information line";
+    }
+    EXPECT_EQ(Pixel(scene::S0_LEFT, scene::ROW) == 10, r.outline) << r.name;
+    EXPECT_EQ(CountColour(10, 309, 243, 329, 263), 0) << r.name << ": sector 2 is no sector";
+    ShowSelection(map, -1);
+  }
+  scene::DropNames();
+}
+
 TEST(SelectSpriteWide, IndexAbove32767CannotBeHeld) {
   // Sprites 0..39998 lie far away; only sprite 39999 is under the pointer.
   Tmap* map = MapNew();
@@ -154,6 +190,7 @@ TEST(SelectSpriteWide, IndexAbove32767CannotBeHeld) {
   for (int i = 0; i < 40000; ++i) map->sprite[i] = MapSprite(1, 1000000, 1000000);
   map->sprite[39999] = MapSprite(1, 0, 0);
   scene::StartView(map);
+  ClearVideo();  // only what the selection draws counts
   Mousex = 319;
   Mousey = 192;
   EXPECT_EQ(GetSpriteNum(0, 0, map), 39999);

@@ -46,8 +46,15 @@ Tmap* RawLevel(const std::vector<SectorRunSpec>& runs, const std::vector<Twall>&
   return map;
 }
 
+// Appended piece by piece: GCC 12's Release build sees a false overlap (-Wrestrict) in
+// "literal" + std::to_string(...).
 std::string Show(PlanPoint p) {
-  return "(" + std::to_string(p.x) + "," + std::to_string(p.y) + ")";
+  std::string s = "(";
+  s += std::to_string(p.x);
+  s += ",";
+  s += std::to_string(p.y);
+  s += ")";
+  return s;
 }
 
 TEST(SectorContains, EvenOddWithEdgesAndVerticesInside) {

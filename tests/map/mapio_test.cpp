@@ -1,4 +1,4 @@
-// Map file reading and writing: byte layout, read pieces, totals, traces, allocator and failures.
+// Map file reading and writing: byte layout, read pieces, totals, traces and failures.
 #include "map/mapio.h"
 
 #include <fcntl.h>
@@ -370,51 +370,8 @@ TEST(FileReadPieces, LoadReadsEachArrayInPlaceWithFewestRequests) {
   MapFree(map);
 }
 
-TEST(BlockAllocator, RoundsUpToWholeParagraphsAndClears) {
-  struct Case {
-    int32_t bytes;
-    uint32_t paragraphs;
-  } cases[] = {{0, 0}, {1, 1}, {16, 1}, {17, 2}, {44 * 65535, 180222}, {40000, 2500}};
-  for (const auto& c : cases) {
-    void* p = FPAllocMem(c.bytes);
-    EXPECT_EQ(ParaLastRequest(), c.paragraphs) << c.bytes;
-    ASSERT_NE(p, nullptr) << c.bytes;
-    EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % 16, 0u) << c.bytes;
-    const auto* b = static_cast<const unsigned char*>(p);
-    size_t n = static_cast<size_t>(c.paragraphs) * 16;
-    size_t nonzero = 0;
-    for (size_t i = 0; i < n; ++i) nonzero += b[i] != 0;
-    EXPECT_EQ(nonzero, 0u) << c.bytes;
-    EXPECT_EQ(FPFreeMem(p), 0) << c.bytes;
-  }
-  EXPECT_EQ(FPFreeMem(nullptr), -1);
-}
-
 // Standard output goes to standard error inside a death test, where the matcher reads it.
 void OutputToErrors() { dup2(STDERR_FILENO, STDOUT_FILENO); }
-
-TEST(BlockAllocatorDeathTest, OutOfMemoryEndsWithCode1) {
-  EXPECT_EXIT(
-      {
-        OutputToErrors();
-        ParaSetLimit(4096);
-        FPAllocMem(8192);
-      },
-      testing::ExitedWithCode(1), "^Uh-oh\\.\\.\\.not enough mem\n$");
-  EXPECT_EXIT(
-      {
-        OutputToErrors();
-        ParaSetLimit(4096);
-        _graphgetmem(60000);
-      },
-      testing::ExitedWithCode(1), "^Uh-oh\\.\\.\\.not enough mem\n$");
-  EXPECT_EXIT(
-      {
-        OutputToErrors();
-        FPAllocMem(-16);
-      },
-      testing::ExitedWithCode(1), "^Uh-oh\\.\\.\\.not enough mem\n$");
-}
 
 TEST(MapFileDeathTest, UnopenableFileEndsWithCode3) {
   Tmap map{};
@@ -481,7 +438,7 @@ std::string TraceOf(const std::function<void()>& f) {
   return out;
 }
 
-TEST(VerboseTraces, EveryTransferAndGraphicsRequestIsTraced) {
+TEST(VerboseTraces, EveryTransferIsTraced) {
   std::string dir = ScratchDir();
   std::string path = WriteFile(dir + "/data.bin", Noise(100, 11));
   std::vector<char> buf(70000);
@@ -507,19 +464,11 @@ TEST(VerboseTraces, EveryTransferAndGraphicsRequestIsTraced) {
   EXPECT_EQ(wrote, "Tried to write 100 bytes, wrote 60 bytes out, total written is " +
                        std::to_string(total) + "\n");
 
-  void* block = nullptr;
-  std::string get = TraceOf([&] { block = _graphgetmem(40000); });
-  EXPECT_EQ(get, "_graphgetmem called to allocate 40000 bytes.\npress any key:\n");
-  EXPECT_EQ(ParaLastRequest(), 2500u);
-  std::string free = TraceOf([&] { _graphfreemem(block, 40000); });
-  EXPECT_EQ(free, "_graphfreemem called to free 40000 bytes.\npress any key:\n");
-
   // With the switch off, nothing is printed.
   testing::internal::CaptureStdout();
   h = DosOpen(path.c_str());
   FileRead(h, buf.data(), 10);
   DosClose(h);
-  _graphfreemem(_graphgetmem(16), 16);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 

@@ -18,13 +18,15 @@ namespace {
 
 using Entries = std::vector<std::pair<std::string, int16_t>>;
 
-Entries TableOf(const Telement* table) {
+Entries TableOf(const Tnametable* table) {
   Entries e;
-  for (int i = 0; i < NamedTiles; ++i) e.emplace_back(table[i].name, table[i].tilenumber);
+  if (!table) return e;
+  for (int i = 0; i < table->count; ++i)
+    e.emplace_back(table->entries[i].name, table->entries[i].tilenumber);
   return e;
 }
 
-std::string Lookup(const Telement* table, int16_t tile) {
+std::string Lookup(const Tnametable* table, int16_t tile) {
   const char* name = nullptr;
   FindTileName(table, tile, &name);
   EXPECT_NE(name, nullptr);
@@ -40,7 +42,13 @@ std::string Defines(int from, int to) {
 }
 Entries Expected(int from, int to) {
   Entries e;
-  for (int i = from; i < to; ++i) e.emplace_back("T" + std::to_string(i), static_cast<int16_t>(i));
+  // Appended, not "T" + std::to_string(i): GCC 12's Release build sees a false overlap there
+  // (-Wrestrict).
+  for (int i = from; i < to; ++i) {
+    std::string name = "T";
+    name += std::to_string(i);
+    e.emplace_back(name, static_cast<int16_t>(i));
+  }
   return e;
 }
 
@@ -127,8 +135,9 @@ std::vector<NameCase> Cases() {
 TEST(NameTable, CasesFromMemoryAndFromAFile) {
   std::string dir = ScratchDir();
   for (const auto& c : Cases()) {
-    Telement* table = LoadNameHText(c.text.data(), static_cast<long>(c.text.size()));
+    Tnametable* table = LoadNameHText(c.text.data(), static_cast<long>(c.text.size()));
     EXPECT_EQ(TableOf(table), c.entries) << c.what;
+    EXPECT_EQ(NamedTiles, table->count) << c.what;
     // The first entry of each tile number answers its lookups (the first few, and the last).
     for (size_t i = 0; i < c.entries.size(); ++i) {
       if (i >= 40 && i + 1 != c.entries.size()) continue;
@@ -150,7 +159,7 @@ TEST(NameTable, CasesFromMemoryAndFromAFile) {
 
 TEST(NameTable, LastDefinitionAndUnknownTilesGiveTheEmptyText) {
   std::string text = "x\n#define DOOR 10\n#define LAMP 11\n#define KEY 12\n";
-  Telement* table = LoadNameHText(text.data(), static_cast<long>(text.size()));
+  Tnametable* table = LoadNameHText(text.data(), static_cast<long>(text.size()));
   struct Case {
     int16_t tile;
     const char* name;
@@ -168,7 +177,7 @@ TEST(NameTable, FileIsReadInPiecesOfAtMost30000Bytes) {
   std::vector<uint32_t> got;
   sizes = &got;
   DosReadObserver = [](int, const void*, uint32_t n) { sizes->push_back(n); };
-  Telement* table = LoadNameHFrom(path.c_str());
+  Tnametable* table = LoadNameHFrom(path.c_str());
   DosReadObserver = nullptr;
   ASSERT_FALSE(got.empty());
   uint64_t asked = 0;
@@ -188,13 +197,13 @@ TEST(NameTable, ArbitraryBytesGiveATableWithinItsRoom) {
     std::string text(static_cast<size_t>(gen() % 5000), '\0');
     for (auto& ch : text)
       ch = static_cast<char>(gen() % 4 == 0 ? " \n\r#0-9"[gen() % 7] : gen() & 0xFF);
-    Telement* table = LoadNameHText(text.data(), static_cast<long>(text.size()));
+    Tnametable* table = LoadNameHText(text.data(), static_cast<long>(text.size()));
     size_t lf = text.find('\n'), stop = text.find('\x1a');
     if (stop == std::string::npos) stop = text.size();
     long lineends = 0;
     for (size_t i = lf + 1; lf != std::string::npos && i < stop; ++i) lineends += text[i] == '\n';
-    EXPECT_LE(NamedTiles, lineends > 0 ? lineends - 1 : 0);
-    for (int i = 0; i < NamedTiles; ++i) EXPECT_NE(table[i].name, nullptr);
+    EXPECT_LE(table->count, lineends > 0 ? lineends - 1 : 0);
+    for (int i = 0; i < table->count; ++i) EXPECT_NE(table->entries[i].name, nullptr);
     FreeNamedTiles(table);
   }
 }
@@ -211,6 +220,37 @@ TEST(NameTable, LoadNameHReadsTheCurrentDirectoryAndReleasesToZero) {
   EXPECT_EQ(Lookup(element, 301), "BARREL");
   FreeNamedTiles(element);
   EXPECT_EQ(NamedTiles, 0);
+  EXPECT_EQ(element, nullptr);
+}
+
+// Each table answers from its own entries, whatever was read or released after it.
+TEST(NameTable, LookupsSeeOnlyTheirOwnTablesEntries) {
+  const std::string big =
+      "x\n#define CRATE 300\n#define BARREL 301\n#define LAMP 302\n#define END 0\n";
+  const std::string small = "x\n#define DOOR 10\n#define END 0\n";
+  Tnametable* first = LoadNameHText(big.data(), static_cast<long>(big.size()));
+  Tnametable* second = LoadNameHText(small.data(), static_cast<long>(small.size()));
+  ASSERT_EQ(first->count, 3);
+  ASSERT_EQ(second->count, 1);
+  EXPECT_EQ(NamedTiles, 1);               // the table read last
+  EXPECT_EQ(Lookup(first, 302), "LAMP");  // its third entry, past the later table's count
+  EXPECT_EQ(Lookup(second, 300), "");     // nor does the small one read past its own
+  EXPECT_EQ(Lookup(second, 10), "DOOR");
+  FreeNamedTiles(second);
+  EXPECT_EQ(NamedTiles, 0);
+  EXPECT_EQ(Lookup(first, 300), "CRATE");  // still whole after the other's release
+  FreeNamedTiles(first);
+}
+
+TEST(NameTable, ResetReleasesTheTableOfTheRun) {
+  const std::string text = "x\n#define CRATE 300\n#define END 0\n";
+  element = LoadNameHText(text.data(), static_cast<long>(text.size()));
+  ASSERT_NE(element, nullptr);
+  ResetNames();
+  EXPECT_EQ(element, nullptr);
+  EXPECT_EQ(NamedTiles, 0);
+  EXPECT_EQ(Lookup(element, 300), "");
+  ResetNames();  // nothing left to release
   EXPECT_EQ(element, nullptr);
 }
 

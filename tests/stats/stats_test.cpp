@@ -5,9 +5,11 @@
 
 #include <cstring>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "map/tiles.h"
 #include "platform/console.h"
 
 namespace {
@@ -61,8 +63,7 @@ struct Level {
 // Gathers over the level from a zeroed start, as a fresh run does, and returns
 // everything the gathering and the report print.
 std::string Report(Level& level) {
-  Stats = statstype{};
-  Outofrange = 0;
+  ResetStats();
   testing::internal::CaptureStdout();
   GatherStats(level.Map());
   ShowStats();
@@ -84,18 +85,18 @@ std::vector<std::string> Lines(const std::string& text) {
 TEST(StatsReport, SmallLevelPrintsTheWholeReportByteForByte) {
   Level lv;
   lv.AddSector(8192, -16384);
-  lv.AddSector(-2048, -30000).floorstat = FlagsOf<sectorcstat>(2);
+  lv.AddSector(-2048, -30000).floorstat = FlagsOf<sectorcstat>(SECTOR_SLOPED);
   lv.AddWall().picnum = 0;
   Twall& two = lv.AddWall();
   two.nextsector = 1;
-  two.cstat = FlagsOf<wallcstat>(0x10);
+  two.cstat = FlagsOf<wallcstat>(WALL_MASKED);
   lv.AddWall().nextsector = 0;
-  lv.AddSprite(502).xrepeat = 20;
-  lv.AddSprite(621).yrepeat = 90;
-  lv.AddSprite(1).lotag = 27;
-  lv.AddSprite(1405).pal = 1;
-  lv.AddSprite(900).cstat = FlagsOf<spritecstat>(0x11);
-  lv.AddSprite(901).cstat = FlagsOf<spritecstat>(0x20);
+  lv.AddSprite(TILE_VIDEO_SCREEN).xrepeat = 20;
+  lv.AddSprite(TILE_VIDEO_CAMERA).yrepeat = 90;
+  lv.AddSprite(TILE_EFFECT).lotag = EFFECT_DEMO_CAMERA;
+  lv.AddSprite(TILE_START_POINT).pal = PAL_NETGAME;
+  lv.AddSprite(900).cstat = FlagsOf<spritecstat>(SPRITE_BLOCKING | SPRITE_FLAT_VERTICAL);
+  lv.AddSprite(901).cstat = FlagsOf<spritecstat>(SPRITE_FLAT_HORIZONTAL);
   EXPECT_EQ(Report(lv),
             "****** STATISTICS ******\n"
             "Number of sectors: 2\n"
@@ -128,9 +129,9 @@ struct WallCase {
 TEST(StatsReport, WallCountersAreHalvedAndWordedAsTheReportAlwaysWas) {
   auto brown = [](Twall& w) { w.picnum = 0; };
   auto twosided = [](Twall& w) { w.nextsector = 0; };
-  auto mirror = [](Twall& w) { w.overpicnum = 560; };
+  auto mirror = [](Twall& w) { w.overpicnum = TILE_MIRROR; };
   auto masked = [](Twall& w) {
-    w.cstat = FlagsOf<wallcstat>(0x10);
+    w.cstat = FlagsOf<wallcstat>(WALL_MASKED);
     w.nextsector = 0;
   };
   const WallCase cases[] = {
@@ -179,7 +180,7 @@ TEST(StatsRange, QuotientByHundredDecidesWhetherASectorCounts) {
   for (const auto& c : cases) {
     Level lv;
     lv.AddSector(1000, -1000);
-    lv.AddSector(c.floorz, c.ceilingz).floorstat = FlagsOf<sectorcstat>(2);
+    lv.AddSector(c.floorz, c.ceilingz).floorstat = FlagsOf<sectorcstat>(SECTOR_SLOPED);
     std::string out = Report(lv);
     // The messages run on one line, which is ended before the report's title.
     EXPECT_EQ(out.substr(0, out.find("****** STATISTICS")),
@@ -204,8 +205,7 @@ TEST(StatsRange, SectorZeroOutOfRangeStillSeedsTheExtremes) {
   lv.AddSector(-800000, 0);       // fails
   std::string out = Report(lv);
   // Several messages run together on one line, ended before the report.
-  EXPECT_EQ(out.substr(0, out.find("****** STATISTICS")),
-            "** Out of range **** Out of range **\n");
+  EXPECT_EQ(out.substr(0, out.find("****** STATISTICS")), "** Out of range **** Out of range **\n");
   EXPECT_EQ(Outofrange, 2);
   auto lines = Lines(out.substr(out.find("****** STATISTICS")));
   EXPECT_EQ(lines[4], "Highest floor: 600000\n");
@@ -257,20 +257,21 @@ TEST(StatsSprites, EachSpriteRaisesExactlyItsCounters) {
   };
   const SpriteCase cases[] = {
       {"plain", cstat(0), 0, 0, 0, 0, 0, 0, 0, 0},
-      {"blocking", cstat(0x0001), 1, 0, 0, 0, 0, 0, 0, 0},
-      {"orientation 01", cstat(0x0010), 0, 1, 0, 0, 0, 0, 0, 0},
-      {"orientation 10", cstat(0x0020), 0, 0, 1, 0, 0, 0, 0, 0},
-      {"orientation 11 counts in neither", cstat(0x0030), 0, 0, 0, 0, 0, 0, 0, 0},
-      {"blocking flat vertical", cstat(0x0011), 1, 1, 0, 0, 0, 0, 0, 0},
+      {"blocking", cstat(SPRITE_BLOCKING), 1, 0, 0, 0, 0, 0, 0, 0},
+      {"orientation 01", cstat(SPRITE_FLAT_VERTICAL), 0, 1, 0, 0, 0, 0, 0, 0},
+      {"orientation 10", cstat(SPRITE_FLAT_HORIZONTAL), 0, 0, 1, 0, 0, 0, 0, 0},
+      {"orientation 11 counts in neither", cstat(SPRITE_ORIENTATION), 0, 0, 0, 0, 0, 0, 0, 0},
+      {"blocking flat vertical", cstat(SPRITE_BLOCKING | SPRITE_FLAT_VERTICAL), 1, 1, 0, 0, 0, 0, 0,
+       0},
       {"every other flag", cstat(0xFFCE), 0, 0, 0, 0, 0, 0, 0, 0},
-      {"camera", tile(621, 0), 0, 0, 0, 1, 0, 0, 0, 0},
-      {"screen", tile(502, 0), 0, 0, 0, 0, 1, 0, 0, 0},
-      {"start point", tile(1405, 1), 0, 0, 0, 0, 0, 1, 0, 0},
-      {"pal 1", [](Tsprite& s) { s.pal = 1; }, 0, 0, 0, 0, 0, 0, 1, 0},
+      {"camera", tile(TILE_VIDEO_CAMERA, 0), 0, 0, 0, 1, 0, 0, 0, 0},
+      {"screen", tile(TILE_VIDEO_SCREEN, 0), 0, 0, 0, 0, 1, 0, 0, 0},
+      {"start point", tile(TILE_START_POINT, START_COOP), 0, 0, 0, 0, 0, 1, 0, 0},
+      {"pal 1", [](Tsprite& s) { s.pal = PAL_NETGAME; }, 0, 0, 0, 0, 0, 0, 1, 0},
       {"pal -1", [](Tsprite& s) { s.pal = -1; }, 0, 0, 0, 0, 0, 0, 0, 0},
-      {"demo camera", tile(1, 27), 0, 0, 0, 0, 0, 0, 0, 1},
-      {"tile 1 other effect", tile(1, 7), 0, 0, 0, 0, 0, 0, 0, 0},
-      {"lotag 27 on another tile", tile(2, 27), 0, 0, 0, 0, 0, 0, 0, 0},
+      {"demo camera", tile(TILE_EFFECT, EFFECT_DEMO_CAMERA), 0, 0, 0, 0, 0, 0, 0, 1},
+      {"tile 1 other effect", tile(TILE_EFFECT, EFFECT_TELEPORTER), 0, 0, 0, 0, 0, 0, 0, 0},
+      {"lotag 27 on another tile", tile(2, EFFECT_DEMO_CAMERA), 0, 0, 0, 0, 0, 0, 0, 0},
   };
   for (const auto& c : cases) {
     Level lv;
@@ -316,14 +317,15 @@ TEST(StatsSprites, SizesAreTheExtremesOfTheUnsignedRepeats) {
 
 TEST(StatsLimits, LevelOfMoreThan32767RecordsNeverShowsNegativeCounts) {
   Level lv;
-  for (int i = 0; i < 40000; ++i) lv.AddSector(0, 0).floorstat = FlagsOf<sectorcstat>(2);
+  for (int i = 0; i < 40000; ++i)
+    lv.AddSector(0, 0).floorstat = FlagsOf<sectorcstat>(SECTOR_SLOPED);
   for (int i = 0; i < 65535; ++i) {
     Twall& w = lv.AddWall();
     w.picnum = 0;
     w.nextsector = 0;
-    w.overpicnum = 560;
+    w.overpicnum = TILE_MIRROR;
   }
-  for (int i = 0; i < 50000; ++i) lv.AddSprite(1405).pal = 1;
+  for (int i = 0; i < 50000; ++i) lv.AddSprite(TILE_START_POINT).pal = PAL_NETGAME;
   auto lines = Lines(Report(lv));
   ASSERT_EQ(lines.size(), 17u);
   EXPECT_EQ(lines[1], "Number of sectors: 40000\n");
@@ -349,20 +351,55 @@ TEST(StatsLimits, LevelWithoutSectorsShowsZeroHeights) {
   EXPECT_EQ(lines[14], "0 of the 0 sectors are tilted\n");
 }
 
-TEST(StatsLimits, InitStatsTouchesOnlyTheSeedsAndCounts) {
-  // The driver seeds before the graphics start-up and gathers after it: the
-  // counters are left as they were, so gathering twice would add up.
+// Gathering starts from nothing: whatever an earlier level or gathering left in the
+// counters, the same level gives the same figures and the same report.
+TEST(StatsLimits, GatheringTwiceGivesTheSameFigures) {
+  Level lv;
+  lv.AddSector(7, -7).floorstat = FlagsOf<sectorcstat>(SECTOR_SLOPED);
+  lv.AddSector(600000, 0);  // out of range
+  lv.AddWall().picnum = 0;
+  lv.AddWall().overpicnum = TILE_MIRROR;
+  lv.AddSprite(TILE_START_POINT).pal = PAL_NETGAME;
+  lv.AddSprite(TILE_EFFECT).lotag = EFFECT_DEMO_CAMERA;
+  const std::string once = Report(lv);
+  testing::internal::CaptureStdout();
+  GatherStats(lv.Map());  // again, without a reset in between
+  ShowStats();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), once);
+  EXPECT_EQ(Outofrange, 1);
+
+  // Every counter left at a large figure: seeding alone gives what it gives from zero.
+  ResetStats();
+  InitStats(lv.Map());
+  const statstype fresh = Stats;
+  for (const StatField& f : STAT_FIELDS) Stats.*f.counter = 77777;
+  Outofrange = 5;
+  InitStats(lv.Map());
+  for (const StatField& f : STAT_FIELDS) EXPECT_EQ(Stats.*f.counter, fresh.*f.counter) << f.key;
+  EXPECT_EQ(Outofrange, 0);
+}
+
+TEST(StatsLimits, ResetZeroesEveryFigure) {
   Level lv;
   lv.AddSector(7, -7);
-  lv.AddWall().picnum = 0;
-  Stats = statstype{};
-  Stats.brownwalls = 4;
-  InitStats(lv.Map());
-  EXPECT_EQ(Stats.brownwalls, 4);
-  EXPECT_EQ(Stats.hifloor, 7);
-  EXPECT_EQ(Stats.loceil, -7);
-  EXPECT_EQ(Stats.thinsprite, 1000);
-  EXPECT_EQ(Stats.numwalls, 1);
+  lv.AddSprite(TILE_VIDEO_CAMERA);
+  Report(lv);
+  Outofrange = 3;
+  ResetStats();
+  for (const StatField& f : STAT_FIELDS) EXPECT_EQ(Stats.*f.counter, 0) << f.key;
+  EXPECT_EQ(Outofrange, 0);
+}
+
+// The keys name each counter of the record once, in the JSON report's order.
+TEST(StatsFields, EveryCounterHasOneKey) {
+  std::set<std::string> keys;
+  statstype marked{};
+  int32_t mark = 1;
+  for (const StatField& f : STAT_FIELDS) {
+    EXPECT_TRUE(keys.insert(f.key).second) << f.key;
+    EXPECT_EQ(marked.*f.counter, 0) << f.key << " shares its counter";
+    marked.*f.counter = mark++;
+  }
 }
 
 // The report's title starts a line of its own: after text left without a line end (the
@@ -392,7 +429,8 @@ TEST(StatsReport, TitleStartsALineOfItsOwn) {
     ConPrintf("%s", c.before);
     ShowStats();
     std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(out, std::string(c.before) + (c.open ? "\n" : "") + alone) << "after '" << c.before << "'";
+    EXPECT_EQ(out, std::string(c.before) + (c.open ? "\n" : "") + alone)
+        << "after '" << c.before << "'";
     EXPECT_FALSE(ConLineOpen()) << "after '" << c.before << "'";
   }
 }

@@ -124,7 +124,7 @@ std::string MapBytes(const Tmap* map) {
 
 void OpenPlanScreen(const Tplayerstart* start) {
   SetHeadless(true);
-  Screen = Tscreen{};
+  ResetView();
   Screen.Usinggraph = 1;
   testing::internal::CaptureStdout();
   InitScreen(start);

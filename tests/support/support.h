@@ -31,8 +31,9 @@ std::string ProgramPath(const std::string& program);
 // The map file image of a level (via the project's own writer).
 std::string MapBytes(const Tmap* map);
 
-// Opens the off-screen surface and starts the view on the player start as the viewer does,
-// with a zeroed view state and the start-up memory line kept off the test's output.
+// Opens the off-screen surface on an empty screen, the view set up by InitScreen on the
+// player start from a reset view, the start-up memory line kept off the test's output: the
+// drawers' own tests. Tests of the whole screen start it with StartView instead.
 void OpenPlanScreen(const Tplayerstart* start);
 
 // Framebuffer reads.

@@ -1,16 +1,19 @@
-// The quick paths of the surface (lines and circles wholly on the screen, small bars) against
-// the clipping paths: the same shape moved partly off the screen must keep exactly the same
-// pixels where it still shows.
+// The quick paths of the surface against what defines their pixels: every fast path of the lines
+// against the reference walk, and lines and circles wholly on the screen and small bars against
+// the clipping paths (the same shape moved partly off the screen keeps exactly its pixels).
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "platform/display.h"
 #include "support/support.h"
 #include "surface/graph.h"
 #include "surface/pixelset.h"
+#include "surface/state.h"
 
 namespace {
 
@@ -37,6 +40,80 @@ const Style kStyles[] = {
     {"user", LS_USER, 0xF39A, LT_NORM},       {"solid thick", LS_SOLID, 0, LT_THICK},
     {"dotted thick", LS_DOTTED, 0, LT_THICK}, {"user thick", LS_USER, 0x8001, LT_THICK},
 };
+
+// Byte noise on the whole screen, so that a walk which writes a pixel the pattern leaves out, or
+// writes it with anything but what it held, shows.
+void NoiseScreen(uint32_t seed) {
+  std::mt19937 rng(seed);
+  for (auto& row : VideoRam)
+    for (auto& px : row) px = static_cast<uint8_t>(rng() & 15);
+}
+
+// The line drawn by line() (through whichever fast path takes it) and by the reference walk
+// alone, from the same screen: every byte of the two screens must agree.
+::testing::AssertionResult SameAsReference(int x1, int y1, int x2, int y2, uint32_t seed) {
+  NoiseScreen(seed);
+  line(x1, y1, x2, y2);
+  std::vector<uint8_t> fast(&VideoRam[0][0], &VideoRam[0][0] + sizeof VideoRam);
+  NoiseScreen(seed);
+  ReferenceLine(x1, y1, x2, y2);
+  for (int y = 0; y < VIDEO_H; ++y)
+    for (int x = 0; x < VIDEO_W; ++x)
+      if (fast[static_cast<size_t>(y) * VIDEO_W + x] != VideoRam[y][x])
+        return ::testing::AssertionFailure()
+               << "(" << x1 << "," << y1 << ")-(" << x2 << "," << y2 << ") differs first at (" << x
+               << "," << y << "): " << int{fast[static_cast<size_t>(y) * VIDEO_W + x]} << " vs "
+               << int{VideoRam[y][x]} << " by the reference";
+  return ::testing::AssertionSuccess();
+}
+
+// One line for each fast path and the shapes it treats apart: short lines (ShortWalk), long solid
+// ones wholly on the screen (SolidWalk: straight across either way, straight down, diagonal,
+// shallow, steep), long patterned ones and clipped ones (PatternWalk, SolidWalk from a clipped
+// start), and the ends of the ranges: 31 and 32 pixels, the whole screen's width and height.
+struct PathCase {
+  const char* path;
+  int x1, y1, x2, y2;
+};
+const PathCase kPaths[] = {
+    {"short shallow", 100, 100, 120, 107},     {"short steep up-left", 100, 100, 95, 75},
+    {"short diagonal", 50, 60, 70, 80},        {"short straight", 300, 300, 300, 330},
+    {"31 pixels", 200, 200, 230, 211},         {"32 pixels", 200, 200, 231, 211},
+    {"across rightwards", 10, 200, 600, 200},  {"across leftwards", 600, 201, 10, 201},
+    {"straight down", 300, 5, 300, 470},       {"straight up", 301, 470, 301, 5},
+    {"diagonal", 10, 10, 400, 400},            {"diagonal up-left", 400, 420, 10, 30},
+    {"shallow", 5, 400, 630, 20},              {"shallow, two rows", 0, 100, 639, 101},
+    {"steep", 300, 470, 250, 3},               {"steep, two columns", 100, 0, 101, 479},
+    {"whole width", 0, 479, 639, 0},           {"clipped shallow", -300, 50, 900, 300},
+    {"clipped steep", 200, -500, 100, 900},    {"clipped diagonal", -100, -100, 700, 700},
+    {"clipped far away", -2000000, 1000, 3000000, 200},
+};
+
+TEST_F(FastPath, EveryFastPathSetsThePixelsOfTheReferenceWalk) {
+  uint32_t seed = 1;
+  for (const Style& st : kStyles) {
+    setlinestyle(st.style, st.pattern, st.thickness);
+    setcolor(13);
+    for (const PathCase& c : kPaths)
+      ASSERT_TRUE(SameAsReference(c.x1, c.y1, c.x2, c.y2, ++seed)) << st.name << ", " << c.path;
+  }
+}
+
+// Seeded segments of plan size (2-40 px) and across the screen, ends on and off it, every style.
+TEST_F(FastPath, SeededSegmentsMatchTheReferenceWalk) {
+  std::mt19937 rng(4242);
+  std::uniform_int_distribution<int> xs(-60, VIDEO_W + 59), ys(-60, VIDEO_H + 59), d(-40, 40);
+  for (const Style& st : kStyles) {
+    setlinestyle(st.style, st.pattern, st.thickness);
+    setcolor(9);
+    for (int n = 0; n < 120; ++n) {
+      const int x1 = xs(rng), y1 = ys(rng);
+      const bool plan = n % 3 != 0;
+      const int x2 = plan ? x1 + d(rng) : xs(rng), y2 = plan ? y1 + d(rng) : ys(rng);
+      ASSERT_TRUE(SameAsReference(x1, y1, x2, y2, rng())) << st.name;
+    }
+  }
+}
 
 // A line drawn wholly on the screen takes the quick path; the same line moved so that one end
 // lies just off an edge (or, thick, on the edge row or column) goes through the clipping.

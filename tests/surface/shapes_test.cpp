@@ -17,15 +17,25 @@ namespace {
 
 bool OnScreen(int64_t x, int64_t y) { return x >= 0 && x < VIDEO_W && y >= 0 && y < VIDEO_H; }
 
-// The midpoint circle walked whole, all eight octants, keeping the points on the screen; a
-// thick one adds the neighbours across the arc's run.
+// The circle of radius r about (cx, cy) by its definition, kept to the screen: at each column
+// offset x from the centre, the row offset y nearest the true circle, the least y >= 0 with
+// r^2 - x^2 <= (y + 1/2)^2, while x <= y, and the eight mirror images of (x, y). A thick one
+// adds the neighbours across the arc's run (above and below where the arc runs sideways,
+// left and right where it runs up and down).
 Pts RefCircle(int64_t cx, int64_t cy, int64_t r, bool thick = false) {
   Pts p;
   auto put = [&](int64_t x, int64_t y) {
     if (OnScreen(x, y)) p.insert({int(x), int(y)});
   };
-  int64_t x = 0, y = r, d = 1 - r;
-  while (x <= y) {
+  // 4 (r^2 - x^2) <= (2y + 1)^2, in integers.
+  auto fits = [&](int64_t x, int64_t y) {
+    const __int128 g4 = 4 * (static_cast<__int128>(r) * r - static_cast<__int128>(x) * x);
+    return g4 <= static_cast<__int128>(2 * y + 1) * (2 * y + 1);
+  };
+  int64_t y = r;
+  for (int64_t x = 0;; ++x) {
+    while (y > 0 && fits(x, y - 1)) --y;  // rows only come nearer the centre as x grows
+    if (x > y) break;
     for (int sx = -1; sx <= 1; sx += 2)
       for (int sy = -1; sy <= 1; sy += 2) {
         put(cx + sx * x, cy + sy * y);
@@ -37,13 +47,6 @@ Pts RefCircle(int64_t cx, int64_t cy, int64_t r, bool thick = false) {
           put(cx + sx * y + 1, cy + sy * x);
         }
       }
-    if (d < 0) {
-      d += 2 * x + 3;
-    } else {
-      d += 2 * (x - y) + 5;
-      --y;
-    }
-    ++x;
   }
   return p;
 }

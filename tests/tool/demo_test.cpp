@@ -9,6 +9,7 @@
 #include <string>
 
 #include "map/mapbuild.h"
+#include "map/tiles.h"
 #include "names/nameh.h"
 #include "tool/check.h"
 
@@ -73,16 +74,22 @@ TEST_F(DemoLevel, ShowsEveryWallKindThePlanColours) {
       {"one-sided", [](const Twall& w) { return w.nextsector == -1; }},
       {"plain two-sided",
        [&](const Twall& w) {
-         return w.nextsector != -1 && w.overpicnum != 560 && !(flags(w) & 0x31);
+         return w.nextsector != -1 && w.overpicnum != TILE_MIRROR &&
+                !(flags(w) & (WALL_BLOCKING | WALL_MASKED | WALL_ONEWAY));
        }},
-      {"mirror", [](const Twall& w) { return w.nextsector != -1 && w.overpicnum == 560; }},
-      {"masked", [&](const Twall& w) { return w.nextsector != -1 && (flags(w) & 0x10); }},
+      {"mirror", [](const Twall& w) { return w.nextsector != -1 && w.overpicnum == TILE_MIRROR; }},
+      {"masked", [&](const Twall& w) { return w.nextsector != -1 && (flags(w) & WALL_MASKED); }},
       {"blocking two-sided",
-       [&](const Twall& w) { return w.nextsector != -1 && (flags(w) & 0x31) == 0x01; }},
-      {"one-way", [&](const Twall& w) { return (flags(w) & 0x20) != 0; }},
-      {"thick one-sided", [&](const Twall& w) { return w.nextsector == -1 && (flags(w) & 0x40); }},
-      {"thick two-sided", [&](const Twall& w) { return w.nextsector != -1 && (flags(w) & 0x40); }},
-      {"brown", [](const Twall& w) { return w.picnum == 0; }},
+       [&](const Twall& w) {
+         return w.nextsector != -1 &&
+                (flags(w) & (WALL_BLOCKING | WALL_MASKED | WALL_ONEWAY)) == WALL_BLOCKING;
+       }},
+      {"one-way", [&](const Twall& w) { return (flags(w) & WALL_ONEWAY) != 0; }},
+      {"thick one-sided",
+       [&](const Twall& w) { return w.nextsector == -1 && (flags(w) & WALL_HITSCAN); }},
+      {"thick two-sided",
+       [&](const Twall& w) { return w.nextsector != -1 && (flags(w) & WALL_HITSCAN); }},
+      {"brown", [](const Twall& w) { return w.picnum == TILE_BROWN_WALL; }},
   };
   for (const auto& k : kinds) {
     int n = 0;
@@ -94,6 +101,13 @@ TEST_F(DemoLevel, ShowsEveryWallKindThePlanColours) {
   EXPECT_EQ(sloped, 1);
 }
 
+// Tiles 21..61: the item range, key cards included.
+bool IsItem(const Tsprite& s) { return s.picnum >= TILE_ITEM_FIRST && s.picnum <= TILE_ITEM_LAST; }
+bool IsEnemy(const Tsprite& s) {
+  return s.picnum >= TILE_ENEMY_FIRST && s.picnum <= TILE_ENEMY_LAST;
+}
+constexpr uint16_t kCentreThick = SPRITE_REALCENTRE | SPRITE_HITSCAN;
+
 TEST_F(DemoLevel, ShowsEverySpriteClassThePlanColours) {
   auto flags = [](const Tsprite& s) { return static_cast<uint16_t>(FlagWord(s.cstat)); };
   auto tile = [](int16_t t, int lotag = -1) {
@@ -101,46 +115,60 @@ TEST_F(DemoLevel, ShowsEverySpriteClassThePlanColours) {
         [t, lotag](const Tsprite& s) { return s.picnum == t && (lotag < 0 || s.lotag == lotag); };
   };
   auto bar = [](int8_t pal) {
-    return [pal](const Tsprite& s) { return s.picnum == 60 && s.pal == pal; };
+    return [pal](const Tsprite& s) { return s.picnum == TILE_KEYCARD && s.pal == pal; };
   };
   const struct {
     const char* cls;
     std::function<bool(const Tsprite&)> is;
   } classes[] = {
-      {"item", [](const Tsprite& s) { return s.picnum >= 21 && s.picnum <= 61 && s.picnum != 60; }},
-      {"item 100", tile(100)},
-      {"enemy",
-       [](const Tsprite& s) { return s.picnum >= 1680 && s.picnum <= 2809 && s.pal != 1; }},
-      {"teleporter", tile(1, 7)},
-      {"demo camera", tile(1, 27)},
-      {"other effect",
-       [](const Tsprite& s) { return s.picnum == 1 && s.lotag != 7 && s.lotag != 27; }},
-      {"respawn marker", [](const Tsprite& s) { return s.picnum == 9 && s.hitag != 0; }},
-      {"co-op start", tile(1405, 1)},
-      {"other start", tile(1405, 0)},
-      {"bar pal 0", bar(0)},
-      {"bar pal 21", bar(21)},
-      {"bar pal 23", bar(23)},
-      {"flat vertical", [&](const Tsprite& s) { return (flags(s) & 0x31) == 0x10; }},
-      {"blocking flat vertical", [&](const Tsprite& s) { return (flags(s) & 0x31) == 0x11; }},
-      {"flat horizontal", [&](const Tsprite& s) { return (flags(s) & 0x30) == 0x20; }},
-      {"blocking", [&](const Tsprite& s) { return (flags(s) & 0x31) == 0x01; }},
-      {"real-centred", [&](const Tsprite& s) { return (flags(s) & 0x180) == 0x80; }},
-      {"real-centred thick", [&](const Tsprite& s) { return (flags(s) & 0x180) == 0x180; }},
-      {"thick", [&](const Tsprite& s) { return (flags(s) & 0x180) == 0x100; }},
-      {"pal 1 item",
-       [](const Tsprite& s) { return s.pal == 1 && s.picnum >= 21 && s.picnum <= 61; }},
-      {"pal 1 enemy",
-       [](const Tsprite& s) { return s.pal == 1 && s.picnum >= 1680 && s.picnum <= 2809; }},
-      {"pal 1 other",
+      {"item",
        [](const Tsprite& s) {
-         return s.pal == 1 && !(s.picnum >= 21 && s.picnum <= 61) &&
-                !(s.picnum >= 1680 && s.picnum <= 2809);
+         return s.picnum >= TILE_ITEM_FIRST && s.picnum <= TILE_ITEM_LAST &&
+                s.picnum != TILE_KEYCARD;
        }},
-      {"tile 1247", tile(1247)},
-      {"tile 1267", tile(1267)},
-      {"video screen", tile(502)},
-      {"video camera", tile(621)},
+      {"item 100", tile(TILE_ITEM_EXTRA)},
+      {"enemy", [](const Tsprite& s) { return IsEnemy(s) && s.pal != PAL_NETGAME; }},
+      {"teleporter", tile(TILE_EFFECT, EFFECT_TELEPORTER)},
+      {"demo camera", tile(TILE_EFFECT, EFFECT_DEMO_CAMERA)},
+      {"other effect",
+       [](const Tsprite& s) {
+         return s.picnum == TILE_EFFECT && s.lotag != EFFECT_TELEPORTER &&
+                s.lotag != EFFECT_DEMO_CAMERA;
+       }},
+      {"respawn marker", [](const Tsprite& s) { return s.picnum == TILE_RESPAWN && s.hitag != 0; }},
+      {"co-op start", tile(TILE_START_POINT, START_COOP)},
+      {"other start", tile(TILE_START_POINT, 0)},
+      {"bar pal 0", bar(PAL_KEYCARD_BLUE)},
+      {"bar pal 21", bar(PAL_KEYCARD_RED)},
+      {"bar pal 23", bar(PAL_KEYCARD_YELLOW)},
+      {"flat vertical",
+       [&](const Tsprite& s) {
+         return (flags(s) & (SPRITE_ORIENTATION | SPRITE_BLOCKING)) == SPRITE_FLAT_VERTICAL;
+       }},
+      {"blocking flat vertical",
+       [&](const Tsprite& s) {
+         return (flags(s) & (SPRITE_ORIENTATION | SPRITE_BLOCKING)) ==
+                (SPRITE_FLAT_VERTICAL | SPRITE_BLOCKING);
+       }},
+      {"flat horizontal",
+       [&](const Tsprite& s) { return (flags(s) & SPRITE_ORIENTATION) == SPRITE_FLAT_HORIZONTAL; }},
+      {"blocking",
+       [&](const Tsprite& s) {
+         return (flags(s) & (SPRITE_ORIENTATION | SPRITE_BLOCKING)) == SPRITE_BLOCKING;
+       }},
+      {"real-centred",
+       [&](const Tsprite& s) { return (flags(s) & kCentreThick) == SPRITE_REALCENTRE; }},
+      {"real-centred thick",
+       [&](const Tsprite& s) { return (flags(s) & kCentreThick) == kCentreThick; }},
+      {"thick", [&](const Tsprite& s) { return (flags(s) & kCentreThick) == SPRITE_HITSCAN; }},
+      {"pal 1 item", [](const Tsprite& s) { return s.pal == PAL_NETGAME && IsItem(s); }},
+      {"pal 1 enemy", [](const Tsprite& s) { return s.pal == PAL_NETGAME && IsEnemy(s); }},
+      {"pal 1 other",
+       [](const Tsprite& s) { return s.pal == PAL_NETGAME && !IsItem(s) && !IsEnemy(s); }},
+      {"tile 1247", tile(TILE_SEENINE)},
+      {"tile 1267", tile(TILE_RAT)},
+      {"video screen", tile(TILE_VIDEO_SCREEN)},
+      {"video camera", tile(TILE_VIDEO_CAMERA)},
       {"plain", [&](const Tsprite& s) { return s.picnum == 900 && s.pal == 0 && flags(s) == 0; }},
   };
   for (const auto& c : classes) {
@@ -162,16 +190,17 @@ TEST_F(DemoLevel, ExampleNamesNameEveryTileItUses) {
   }
   for (int i = 0; i < m_->numsprites; ++i) {
     tiles.insert(m_->sprite[i].picnum);
-    if (m_->sprite[i].picnum == 9) tiles.insert(static_cast<int16_t>(m_->sprite[i].hitag));
+    if (m_->sprite[i].picnum == TILE_RESPAWN)
+      tiles.insert(static_cast<int16_t>(m_->sprite[i].hitag));
   }
+  ResetNames();
   element = LoadNameHFrom((std::string(PLANVIEW_SOURCE_DIR) + "/examples/names.h").c_str());
   for (int16_t t : tiles) {
     const char* name = nullptr;
     FindTileName(element, t, &name);
     EXPECT_STRNE(name, "") << "tile " << t;
   }
-  FreeNamedTiles(element);
-  element = nullptr;
+  ResetNames();
 }
 
 }  // namespace

@@ -4,23 +4,18 @@
 #include <png.h>
 
 #include <cstring>
-#include <functional>
 #include <string>
 #include <vector>
 
-#include "interaction/info.h"
 #include "interaction/select.h"
 #include "map/mapbuild.h"
 #include "names/nameh.h"
 #include "platform/display.h"
-#include "stats/stats.h"
 #include "support/support.h"
 #include "surface/graph.h"
 #include "tool/demo.h"
-#include "view/display.h"
-#include "view/sprites.h"
+#include "view/start.h"
 #include "view/view.h"
-#include "view/walls.h"
 
 namespace {
 
@@ -55,33 +50,19 @@ std::string Differs(const std::vector<uint32_t>& png) {
   return "";
 }
 
-// The viewer's start-up in this process: open the screen, gather, set the driver's levels.
-void StartUp(const Tmap* m) {
+// The viewer's own start-up in this process, with the settings the options stand for, its
+// start-up lines kept off the test's output.
+void StartUp(const Tmap* m, const ViewSettings& settings = ViewSettings{}) {
   SetHeadless(true);
-  Screen = Tscreen{};
-  Screen.Usinggraph = 1;
-  Cursprite = -1;
   testing::internal::CaptureStdout();
-  InitStats(m);
-  InitScreen(&m->playerstart);
-  for (uint32_t i = 0; i < m->numsectors; ++i) SectorStats(&m->sector[i]);
-  for (uint32_t i = 0; i < m->numwalls; ++i) WallStats(&m->wall[i]);
-  for (uint32_t i = 0; i < m->numsprites; ++i) SpriteStats(&m->sprite[i]);
+  StartView(m, settings);
   testing::internal::GetCapturedStdout();
-  Screen.drawmethod = WALLS;
-  Screen.spritelevel = 5;
-  Screen.walllevel = 0;
 }
 
-// The hover selection's drawing for sprite n.
+// The hover selection of sprite n, with the tile names of the file.
 void Hover(const Tmap* m, int16_t n, const std::string& names) {
   element = LoadNameHFrom(names.c_str());
-  Cursprite = n;
-  HiLiteSprite(&m->sprite[n]);
-  ShowSprite(&m->sprite[n], 0);
-  SpriteInfo(&m->sprite[n], n);
-  if (ValidSector(m, m->sprite[n].sectnum))
-    ShowSector(&m->sector[m->sprite[n].sectnum], m->wall, m->numwalls);
+  ShowSelection(m, n);
   FreeNamedTiles(element);
   element = nullptr;
 }
@@ -89,51 +70,43 @@ void Hover(const Tmap* m, int16_t n, const std::string& names) {
 struct RenderCase {
   const char* name;
   std::vector<std::string> options;
-  std::function<void(const Tmap*)> view;  // what the options do to the view, in-process
+  void (*view)(ViewSettings* v);  // what the options stand for
+  int16_t select;                 // the hovered sprite, or -1
 };
 
 TEST(PlantoolRender, PictureIsTheScreenTheViewerDraws) {
   const RenderCase cases[] = {
-      {"start-up view", {}, [](const Tmap* m) { DrawScreen(m); }},
+      {"start-up view", {}, [](ViewSettings*) {}, -1},
       {"zoomed in, fewer sprites, one-sided walls",
        {"--zoom", "2", "--sprite-level", "3", "--wall-level", "1"},
-       [](const Tmap* m) {
-         ZoomIn();
-         ZoomIn();
-         Screen.spritelevel = 3;
-         Screen.walllevel = 1;
-         DrawScreen(m);
-       }},
-      {"zoomed out",
-       {"--zoom", "-3"},
-       [](const Tmap* m) {
-         ZoomOut();
-         ZoomOut();
-         ZoomOut();
-         DrawScreen(m);
-       }},
+       [](ViewSettings* v) {
+         v->zoom = 2;
+         v->spritelevel = 3;
+         v->walllevel = 1;
+       },
+       -1},
+      {"zoomed out", {"--zoom", "-3"}, [](ViewSettings* v) { v->zoom = -3; }, -1},
       {"sectors method at a given centre and scale",
        {"--method", "sectors", "--centre", "-9000,1000", "--scale", "20"},
-       [](const Tmap* m) {
-         Screen.centrex = -9000;
-         Screen.centrey = 1000;
-         SetScale(20);
-         Screen.drawmethod = SECTORS;
-         DrawScreen(m);
-       }},
+       [](ViewSettings* v) {
+         v->centred = true;
+         v->centrex = -9000;
+         v->centrey = 1000;
+         v->scale = 20;
+         v->method = SECTORS;
+       },
+       -1},
       {"scale then zoom",
        {"--zoom", "1", "--scale", "10"},
-       [](const Tmap* m) {
-         SetScale(10);
-         ZoomIn();
-         DrawScreen(m);
-       }},
+       [](ViewSettings* v) {
+         v->scale = 10;
+         v->zoom = 1;
+       },
+       -1},
       {"hover over the teleporter",
        {"--select", "13", "--names", kExamples + "/names.h"},
-       [](const Tmap* m) {
-         DrawScreen(m);
-         Hover(m, 13, kExamples + "/names.h");
-       }},
+       [](ViewSettings*) {},
+       13},
   };
   Tmap* m = BuildDemoLevel();
   std::string dir = ScratchDir();
@@ -145,8 +118,10 @@ TEST(PlantoolRender, PictureIsTheScreenTheViewerDraws) {
     EXPECT_EQ(r.status, 0) << c.name << ": " << r.err;
     EXPECT_EQ(r.out, "") << c.name;
     EXPECT_EQ(r.err, "") << c.name;
-    StartUp(m);
-    c.view(m);
+    ViewSettings view;
+    c.view(&view);
+    StartUp(m, view);
+    if (c.select >= 0) Hover(m, c.select, kExamples + "/names.h");
     EXPECT_EQ(Differs(ReadPng(dir + "/out.png")), "") << c.name;
     closegraph();
   }
@@ -191,7 +166,6 @@ TEST(PlantoolRender, SelectionShowsTheBoxTheInformationLineAndTheSectorOutline) 
         RunProgram("plantool", {"render", "level.map", "-o", "sel.png", "--select", c.n}, dir);
     ASSERT_EQ(r.status, 0) << r.err;
     StartUp(m);
-    DrawScreen(m);
     const int n = std::stoi(c.n);
     // The strip under the plan is empty before the selection.
     EXPECT_EQ(CountLit(5, 389, 634, 479), 0);
@@ -222,7 +196,6 @@ TEST(PlantoolRender, OutOfRangeMessagesStayOffStandardOutputButShowOnTheScreen) 
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "");
     StartUp(m);
-    DrawScreen(m);
     EXPECT_EQ(Differs(ReadPng(dir + "/o.png")), "");
     // The text cell row above the frame holds the message, as on the viewer's screen.
     EXPECT_EQ(CountLit(0, 0, 143, 4) > 0, c.message);

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "interaction/select.h"
 #include "map/mapbuild.h"
 #include "platform/display.h"
 #include "support/support.h"
 #include "surface/graph.h"
 #include "view/display.h"
+#include "view/start.h"
 #include "view/view.h"
 
 namespace {
@@ -39,17 +39,19 @@ struct Level {
 
 class DisplayTest : public ::testing::Test {
  protected:
+  // The viewer's start-up on a level with nothing in it, the start at the map origin; the
+  // tests build their levels in that view and draw on a cleared screen.
   void SetUp() override {
-    Tplayerstart ps{};
-    OpenPlanScreen(&ps);
-    Screen.drawmethod = WALLS;
-    Screen.spritelevel = 5;
-    Screen.walllevel = 0;
-    Cursprite = -1;
+    SetHeadless(true);
+    Level none;
+    testing::internal::CaptureStdout();
+    StartView(none.Map());
+    testing::internal::GetCapturedStdout();
+    ClearVideo();
   }
   void TearDown() override {
-    Cursprite = -1;
     closegraph();
+    ResetView();
   }
 
   static Twall Wall(int px, int py, int16_t point2, uint16_t cstat = 0, int16_t nextsector = -1,

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "map/mapbuild.h"
+#include "map/tiles.h"
 #include "platform/display.h"
 #include "support/support.h"
 #include "surface/graph.h"
@@ -20,8 +21,9 @@ namespace {
 
 constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
 constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
-constexpr uint16_t BLOCK = 0x01, FLATV = 0x10, FLATH = 0x20, FLAT11 = 0x30, REALCENTRE = 0x80,
-                   HITSCAN = 0x100;
+constexpr uint16_t BLOCK = SPRITE_BLOCKING, FLATV = SPRITE_FLAT_VERTICAL,
+                   FLATH = SPRITE_FLAT_HORIZONTAL, FLAT11 = SPRITE_ORIENTATION,
+                   REALCENTRE = SPRITE_REALCENTRE, HITSCAN = SPRITE_HITSCAN;
 constexpr uint8_t kBackdrop = 8;
 
 class SpritesTest : public ::testing::Test {
@@ -84,16 +86,16 @@ TEST_F(SpritesTest, ColourRulesInOrderLastMatchWins) {
       {"tile 2809", 2809, 0, 0, 12},
       {"tile 2810", 2810, 0, 0, 11},
       {"enemy with pal 1", 1680, 1, 0, 1},
-      {"tile 1267", 1267, 0, 0, 3},
-      {"start point", 1405, 0, 0, 9},
-      {"start point with pal 1", 1405, 1, 0, 9},
-      {"tile 1247", 1247, 0, 0, 6},
-      {"tile 1247 with pal 1 and flat", 1247, 1, FLATH, 6},
+      {"tile 1267", TILE_RAT, 0, 0, 3},
+      {"start point", TILE_START_POINT, 0, 0, 9},
+      {"start point with pal 1", TILE_START_POINT, 1, 0, 9},
+      {"tile 1247", TILE_SEENINE, 0, 0, 6},
+      {"tile 1247 with pal 1 and flat", TILE_SEENINE, 1, FLATH, 6},
       {"effect blocking", 5, 0, BLOCK, 14},
       {"flat horizontal item", 30, 0, FLATH, 15},
       {"flat vertical item", 30, 0, FLATV, 10},
       {"item with pal 1", 30, 1, 0, 1},
-      {"blocking rat", 1267, 0, BLOCK, 3},
+      {"blocking rat", TILE_RAT, 0, BLOCK, 3},
   };
   for (const Row& r : rows) {
     ClearVideo();
@@ -103,7 +105,7 @@ TEST_F(SpritesTest, ColourRulesInOrderLastMatchWins) {
     EXPECT_EQ(Pixel(100, 100), r.colour) << r.name;
     EXPECT_EQ(Pixel(97, 97), r.colour) << r.name;
     EXPECT_EQ(Pixel(103, 97), r.colour) << r.name;
-    if (r.picnum != 1247) {  // 1247 is thick
+    if (r.picnum != TILE_SEENINE) {  // drawn thick
       EXPECT_EQ(CountColour(r.colour), 13) << r.name;
     }
   }
@@ -125,7 +127,7 @@ TEST_F(SpritesTest, CrossSizeFollowsRepeatsAndThicknessFollowsFlags) {
       {"repeat 16", 200, 0, 16, 17, 0, 1, false},
       {"repeat 255", 200, 0, 255, 255, 15, 15, false},
       {"hitscan", 200, HITSCAN, 64, 64, 3, 3, true},
-      {"tile 1247", 1247, 0, 64, 64, 3, 3, true},
+      {"tile 1247", TILE_SEENINE, 0, 64, 64, 3, 3, true},
   };
   for (const Row& r : rows) {
     ClearVideo();
@@ -184,13 +186,13 @@ TEST_F(SpritesTest, LevelFilterByClass) {
       {"orientation 11", 200, 0, FLAT11, 3},
       {"flat item", 30, 0, FLATH, 3},
       {"pal 1", 200, 1, 0, 4},
-      {"tile 1267", 1267, 0, 0, 4},
+      {"tile 1267", TILE_RAT, 0, 0, 4},
       {"enemy with pal 1", 1680, 1, 0, 4},
       {"flat with pal 1", 200, 1, FLATV, 4},
       {"tile 9", 9, 0, 0, 5},
       {"tile 0", 0, 0, 0, 5},
       {"negative tile", -1, 0, 0, 5},
-      {"tile 1247", 1247, 0, 0, 5},
+      {"tile 1247", TILE_SEENINE, 0, 0, 5},
       {"low tile with pal 1", 3, 1, FLATV, 5},
       {"blocking does not count", 200, 0, BLOCK, 1},
   };
@@ -227,7 +229,7 @@ TEST_F(SpritesTest, TileSixtyIsAFilledBarColouredByPal) {
   };
   for (const Row& r : rows) {
     Backdrop();
-    Tsprite s = At(60, 300, 200, 0, r.pal);
+    Tsprite s = At(TILE_KEYCARD, 300, 200, 0, r.pal);
     ShowSprite(&s, r.clearing);
     EXPECT_EQ(CountColour(r.colour, 297, 197, 303, 203), 49) << int(r.pal) << " " << r.clearing;
     EXPECT_EQ(CountColour(kBackdrop), VIDEO_W * VIDEO_H - 49) << int(r.pal) << " " << r.clearing;
@@ -504,16 +506,16 @@ TEST_F(SpritesTest, EraseBlackensExactlyThePixelsTheDrawSet) {
     SetScale(scale);
     std::vector<Tsprite> sprites = {
         At(200, 100, 100),
-        At(1, 200, 100),  // teleporter
-        At(60, 300, 100, 0, 21),
-        At(60, 400, 100, REALCENTRE, 0),
-        At(1247, 500, 100, REALCENTRE),
+        At(TILE_EFFECT, 200, 100),  // teleporter
+        At(TILE_KEYCARD, 300, 100, 0, 21),
+        At(TILE_KEYCARD, 400, 100, REALCENTRE, 0),
+        At(TILE_SEENINE, 500, 100, REALCENTRE),
         At(30, 100, 250, HITSCAN | FLATV),
         At(200, 200, 250, REALCENTRE),
         At(1680, 300, 250, BLOCK, 1),
         At(200, 110, 105),  // overlaps the first
     };
-    sprites[1].lotag = 7;
+    sprites[1].lotag = EFFECT_TELEPORTER;
     for (size_t i = 0; i < sprites.size(); ++i) sprites[i].ang = static_cast<int16_t>(i * 300);
     Tplayerstart ps{};
     ps.posx = ScreenXMapX(500);
@@ -540,7 +542,7 @@ TEST_F(SpritesTest, EraseBlackensExactlyThePixelsTheDrawSet) {
 }
 
 TEST_F(SpritesTest, EraseTakesEverySpriteWhateverTheLevelShowed) {
-  std::vector<Tsprite> sprites = {At(1247, 100, 100), At(200, 200, 100, FLATV)};
+  std::vector<Tsprite> sprites = {At(TILE_SEENINE, 100, 100), At(200, 200, 100, FLATV)};
   Backdrop();
   DrawSprites(sprites.data(), 2, 1);
   EXPECT_EQ(CountColour(kBackdrop), VIDEO_W * VIDEO_H);
@@ -580,8 +582,8 @@ TEST_F(SpritesTest, ExtremeViewsAndRecordsStayDefined) {
         Screen.spritewidth = Screen.spriteheight = width;
         Screen.centrex = Screen.centrey = c;
         for (int32_t v : ends) {
-          Tsprite s = MapSprite(1, v, v);
-          s.lotag = 7;
+          Tsprite s = MapSprite(TILE_EFFECT, v, v);
+          s.lotag = EFFECT_TELEPORTER;
           s.xrepeat = s.yrepeat = 255;
           s.cstat = FlagsOf<spritecstat>(REALCENTRE | HITSCAN);
           s.ang = static_cast<int16_t>(v);

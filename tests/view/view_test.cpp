@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "interaction/mouseu.h"
 #include "platform/display.h"
 #include "support/support.h"
 #include "surface/graph.h"
@@ -21,8 +20,7 @@ class ViewTest : public ::testing::Test {
  protected:
   void SetUp() override {
     SetHeadless(true);
-    Screen = Tscreen{};
-    Colors = Tcolors{};
+    ResetView();
     Screen.Usinggraph = 1;
     start_ = Tplayerstart{};
     start_.posx = 1234;
@@ -84,7 +82,7 @@ TEST_F(ViewTest, ColourTableHoldsTheStartUpColours) {
 
 TEST(ViewTextOnly, StartUpWithoutGraphicsKeepsTheScreenSizeZero) {
   closegraph();
-  Screen = Tscreen{};
+  ResetView();
   Screen.Usinggraph = 0;
   Tplayerstart ps{};
   ps.posx = 7;
@@ -347,14 +345,10 @@ TEST_F(ViewTest, CentreMapPutsThePointUnderThePointerInTheCentre) {
   };
   for (const Row& r : rows) {
     Screen.centrex = Screen.centrey = r.centre;
-    Mousex = r.mx;
-    Mousey = r.my;
-    CentreMap();
+    CentreMap(r.mx, r.my);
     EXPECT_EQ(Screen.centrex, r.cx) << r.mx << "," << r.my;
     EXPECT_EQ(Screen.centrey, r.cy) << r.mx << "," << r.my;
   }
-  Mousex = 320;
-  Mousey = 240;
 }
 
 TEST_F(ViewTest, SetScaleClampsAndTheSpriteSizesFollow) {

@@ -61,22 +61,25 @@ int16_t ButtonBit(Uint8 button) {
   }
 }
 
-// Takes one event into the state; returns the button bits it changed.
-int16_t TakeEvent(const SDL_Event& e) {
+// The event as the button folding sees it.
+PointerEvent PlainEvent(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_MOUSEBUTTONDOWN: return {PointerKind::PRESS, ButtonBit(e.button.button)};
+    case SDL_MOUSEBUTTONUP: return {PointerKind::RELEASE, ButtonBit(e.button.button)};
+    default: return {PointerKind::OTHER, 0};
+  }
+}
+
+// Takes one event into the state, all but its effect on the buttons (FoldPointerEvents).
+void TakeEvent(const SDL_Event& e) {
   switch (e.type) {
     case SDL_MOUSEMOTION:
       DisplayPointToScreen(e.motion.x, e.motion.y, &ptr.x, &ptr.y);
-      return 0;
+      return;
     case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: {
+    case SDL_MOUSEBUTTONUP:
       DisplayPointToScreen(e.button.x, e.button.y, &ptr.x, &ptr.y);
-      int16_t bit = ButtonBit(e.button.button);
-      int16_t now = e.type == SDL_MOUSEBUTTONDOWN ? static_cast<int16_t>(ptr.buttons | bit)
-                                                  : static_cast<int16_t>(ptr.buttons & ~bit);
-      int16_t changed = static_cast<int16_t>(now ^ ptr.buttons);
-      ptr.buttons = now;
-      return changed;
-    }
+      return;
     case SDL_KEYDOWN: {
       shift_flags = FlagsFor(e.key.keysym.mod);
       int codes[2];
@@ -86,25 +89,25 @@ int16_t TakeEvent(const SDL_Event& e) {
       text_passes = DosTextPasses(mods);
       int n = DosKeyCodes(e.key.keysym.scancode, layout_char, mods, codes);
       for (int i = 0; i < n; ++i) KeyQueue(codes[i]);
-      return 0;
+      return;
     }
     case SDL_KEYUP:
       shift_flags = FlagsFor(e.key.keysym.mod);
       // Text that comes without a key press of its own (an input method's) goes by the
       // modifiers still held.
       text_passes = DosTextPasses(KeyMods(e.key.keysym.mod));
-      return 0;
+      return;
     case SDL_TEXTINPUT: {
-      if (!text_passes) return 0;
+      if (!text_passes) return;
       std::vector<int> codes;
       DosTextCodes(e.text.text, &codes);
       for (int c : codes) KeyQueue(c);
-      return 0;
+      return;
     }
     case SDL_QUIT:
       // Closing the window leaves the viewer as Esc does, so the report is still printed.
       KeyQueue(27);
-      return 0;
+      return;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
         case SDL_WINDOWEVENT_EXPOSED:
@@ -115,25 +118,30 @@ int16_t TakeEvent(const SDL_Event& e) {
         case SDL_WINDOWEVENT_MAXIMIZED: DisplayNeedsRepaint(); break;
         default: break;
       }
-      return 0;
-    default: return 0;
+      return;
+    default: return;
   }
 }
 
-// Takes the queued events into the state, up to one that would change a button already changed
-// by this reading: a click whose press and release arrive together still gives two readings, as
-// the polled driver saw them, while buttons let go together stay together. True when any event
-// was waiting.
-bool TakeQueued(int16_t* changed) {
+// Takes the queued events into the reading, as many as FoldPointerEvents lets join it. True
+// when any event was waiting.
+bool TakeQueued(PointerFold* fold) {
   SDL_PumpEvents();
-  SDL_Event e;
+  constexpr int BATCH = 64;
+  SDL_Event batch[BATCH];
+  PointerEvent plain[BATCH];
   bool waiting = false;
-  while (SDL_PeepEvents(&e, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+  for (;;) {
+    const int n = SDL_PeepEvents(batch, BATCH, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+    if (n <= 0) break;
     waiting = true;
-    if ((e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) && (ButtonBit(e.button.button) & *changed))
-      break;
-    if (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) != 1) break;
-    *changed = static_cast<int16_t>(*changed | TakeEvent(e));
+    for (int i = 0; i < n; ++i) plain[i] = PlainEvent(batch[i]);
+    const int taken = static_cast<int>(FoldPointerEvents(fold, plain, static_cast<size_t>(n)));
+    // The events folded leave the queue, front first, as they were peeked.
+    const int got =
+        taken > 0 ? SDL_PeepEvents(batch, taken, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) : 0;
+    for (int i = 0; i < got; ++i) TakeEvent(batch[i]);
+    if (taken < n || got < taken) break;
   }
   return waiting;
 }
@@ -167,14 +175,17 @@ void PointerRead(int16_t* buttons, int16_t* x, int16_t* y) {
   if (DisplayIsOpen()) {
     DisplayPresent();
     SyncCursor();
-    int16_t changed = 0;
+    PointerFold fold{ptr.buttons, 0};
     // Nothing happened and nothing waits to be read: sleep until an event or one frame has
     // passed, so an idle viewer costs next to nothing and the loop itself never blocks.
     SDL_Event e;
-    if (!TakeQueued(&changed) && !KeyWaiting() && SDL_WaitEventTimeout(&e, DisplayFrameMs())) {
-      changed = TakeEvent(e);
-      TakeQueued(&changed);
+    if (!TakeQueued(&fold) && !KeyWaiting() && SDL_WaitEventTimeout(&e, DisplayFrameMs())) {
+      const PointerEvent first = PlainEvent(e);
+      FoldPointerEvents(&fold, &first, 1);  // the first event of a reading always joins it
+      TakeEvent(e);
+      TakeQueued(&fold);
     }
+    ptr.buttons = fold.buttons;
   }
   *buttons = ptr.buttons;
   *x = ptr.x;
