@@ -3,8 +3,8 @@
 
 namespace {
 
-const OptionSpec* Find(const std::vector<OptionSpec>& specs, std::string_view name) {
-  for (const OptionSpec& s : specs)
+const OptionSpec* Find(const std::vector<OptionSpec>& known, std::string_view name) {
+  for (const OptionSpec& s : known)
     if (name == s.name || (s.alias && name == s.alias)) return &s;
   return nullptr;
 }
@@ -17,7 +17,7 @@ bool LooksLikeOption(const std::string& a) {
 }  // namespace
 
 std::string ParseCommandLine(const std::vector<std::string>& args,
-                             const std::vector<OptionSpec>& specs, CommandLine* out) {
+                             const std::vector<OptionSpec>& known, CommandLine* out) {
   bool options_end = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -32,18 +32,18 @@ std::string ParseCommandLine(const std::vector<std::string>& args,
     // "--opt=value" for long options; a short option takes its value from the next word.
     const size_t eq = a.rfind("--", 0) == 0 ? a.find('=') : std::string::npos;
     const std::string name = eq == std::string::npos ? a : a.substr(0, eq);
-    const OptionSpec* spec = Find(specs, name);
-    if (!spec) return "unknown option " + name;
-    if (!spec->takes_value) {
+    const OptionSpec* option = Find(known, name);
+    if (!option) return "unknown option " + name;
+    if (!option->takes_value) {
       if (eq != std::string::npos) return name + " takes no value";
-      out->options[spec->name] = "";
+      out->options[option->name] = "";
       continue;
     }
     if (eq != std::string::npos) {
-      out->options[spec->name] = a.substr(eq + 1);
+      out->options[option->name] = a.substr(eq + 1);
     } else {
       if (i + 1 >= args.size()) return name + " needs a value";
-      out->options[spec->name] = args[++i];
+      out->options[option->name] = args[++i];
     }
   }
   return "";

@@ -24,7 +24,7 @@ struct CommandLine {
 // '-' and a digit are operands (numbers, standard output). Returns "" when the line is good,
 // else the one-line reason ("unknown option --xml", "--scale needs a value").
 std::string ParseCommandLine(const std::vector<std::string>& args,
-                             const std::vector<OptionSpec>& specs, CommandLine* out);
+                             const std::vector<OptionSpec>& known, CommandLine* out);
 
 // A plain decimal integer within lo..hi: an optional minus and digits, nothing else (no '+',
 // no spaces, no leading zeros rule).

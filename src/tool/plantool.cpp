@@ -606,10 +606,10 @@ int Run(int argc, char** argv) {
     std::fprintf(stderr, "plantool: unknown command %s\n%s", name.c_str(), GeneralUsage().c_str());
     return EXIT_USAGE;
   }
-  std::vector<OptionSpec> specs = cmd->options;
-  specs.push_back(HELP_OPTION);
+  std::vector<OptionSpec> known = cmd->options;
+  known.push_back(HELP_OPTION);
   CommandLine line;
-  std::string bad = ParseCommandLine(std::vector<std::string>(argv + 2, argv + argc), specs, &line);
+  std::string bad = ParseCommandLine(std::vector<std::string>(argv + 2, argv + argc), known, &line);
   if (!bad.empty()) return Usage(*cmd, bad);
   if (Has(line, "--help")) {
     PrintCommandHelp(*cmd);

@@ -54,11 +54,11 @@ check_tree() {
 
 # A planted tree: each argument is FILE=INCLUDE (INCLUDE empty for none).
 plant() {
-  local dir=$1 spec file inc
+  local dir=$1 entry file inc
   shift
-  for spec in "$@"; do
-    file=${spec%%=*}
-    inc=${spec#*=}
+  for entry in "$@"; do
+    file=${entry%%=*}
+    inc=${entry#*=}
     mkdir -p "$dir/$(dirname "$file")"
     if [ -n "$inc" ]; then
       printf '// planted\n#include "%s"\n' "$inc" >>"$dir/$file"
@@ -69,7 +69,7 @@ plant() {
 }
 
 self_test() {
-  local work ok=1 name expect spec
+  local work ok=1 name expect entry
   work=$(mktemp -d)
   trap 'rm -rf "$work"' RETURN
   # name, expected result (pass/fail), then the planted files.
@@ -87,11 +87,11 @@ self_test() {
     "unknown_target:fail:view/v.cpp=helpers/util.h"
     "indented_directive:fail:map/m.h=  #  include \"stats/stats.h\""
   )
-  for spec in "${cases[@]}"; do
-    name=${spec%%:*}
-    spec=${spec#*:}
-    expect=${spec%%:*}
-    spec=${spec#*:}
+  for entry in "${cases[@]}"; do
+    name=${entry%%:*}
+    entry=${entry#*:}
+    expect=${entry%%:*}
+    entry=${entry#*:}
     rm -rf "${work:?}/$name"
     mkdir -p "$work/$name"
     if [ "$name" = indented_directive ]; then
@@ -99,7 +99,7 @@ self_test() {
       printf '// planted\n  #  include "stats/stats.h"\n' >"$work/$name/map/m.h"
     else
       # shellcheck disable=SC2086
-      plant "$work/$name" $spec
+      plant "$work/$name" $entry
     fi
     if check_tree "$work/$name" >/dev/null; then got=pass; else got=fail; fi
     if [ "$got" != "$expect" ]; then

@@ -53,7 +53,7 @@ TEST(ParsePoint, TakesTwo32BitIntegersSplitByOneComma) {
 }
 
 TEST(ParseCommandLine, SplitsOptionsFromOperandsTheGnuWay) {
-  const std::vector<OptionSpec> specs = {
+  const std::vector<OptionSpec> known = {
       {"--json", false, nullptr}, {"-o", true, nullptr}, {"--centre", true, "--center"}};
   const struct {
     std::vector<std::string> args;
@@ -78,7 +78,7 @@ TEST(ParseCommandLine, SplitsOptionsFromOperandsTheGnuWay) {
   };
   for (const auto& c : cases) {
     CommandLine line;
-    EXPECT_EQ(ParseCommandLine(c.args, specs, &line), c.error) << c.args[0];
+    EXPECT_EQ(ParseCommandLine(c.args, known, &line), c.error) << c.args[0];
     if (!c.error.empty()) continue;
     EXPECT_EQ(line.options, c.options) << c.args[0];
     EXPECT_EQ(line.operands, c.operands) << c.args[0];
