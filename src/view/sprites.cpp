@@ -25,10 +25,23 @@ inline int16_t Low16(int32_t v) { return static_cast<int16_t>(v); }
 // as it did there. A value beyond the 16-bit pixel range (only reachable with a view
 // state no zoom step produces; the coprocessor stored its "indefinite" -32768 for it)
 // stops at the edge of the range instead.
+//
+// On x86 the truncating store would switch the coprocessor's rounding mode there and back for
+// every value, a switch that costs a sprite-heavy redraw at the start-up scale a sixth of its
+// time; the value is stored in the rounding mode in force and then stepped toward zero when it
+// was rounded away from it, which is the same integer.
 inline int16_t TruncPixel(long double v) {
   if (!(v > -32768.0L)) return v != v ? 0 : -32768;  // NaN reads as 0
   if (v >= 32767.0L) return 32767;
+#if defined(__x86_64__) || defined(__i386__)
+  int64_t r;
+  asm("fistpll %0" : "=m"(r) : "t"(v) : "st");
+  const auto away = static_cast<long double>(r);
+  if (v >= 0 ? away > v : away < v) r += v >= 0 ? -1 : 1;
+  return static_cast<int16_t>(r);
+#else
   return static_cast<int16_t>(v);
+#endif
 }
 
 Tplace place;  // the placing of this file's loops
