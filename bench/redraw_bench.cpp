@@ -17,14 +17,32 @@
 #include "view/display.h"
 #include "view/view.h"
 
+// bench/run.sh --check builds this file against an earlier tree too, from before the one
+// start-up sequence existed; there the view is opened by hand as the viewer then did.
+#if __has_include("view/start.h")
+#include "platform/console.h"
+#include "view/start.h"
+#define PV_START_VIEW 1
+#endif
+
 namespace {
 
-// The start-up view, opened once for the whole run, centred on the level's player start.
-void StartView(const Tmap* map, int32_t scale) {
+// The start-up view at the given scale, centred on the level's player start, with the first
+// sprite selected so the box is drawn too.
+void OpenView(const Tmap* map, int32_t scale) {
+  ScriptSet({});
+  SetHeadless(true);
+#ifdef PV_START_VIEW
+  // The viewer's own start-up; its memory line and range messages kept out of the table.
+  static std::FILE* nowhere = std::fopen("/dev/null", "w");
+  std::FILE* was = ConSetOutput(nowhere);
+  ViewSettings v;
+  v.scale = scale;
+  StartView(map, v);
+  ConSetOutput(was);
+#else
   static bool started = false;
   if (!started) {
-    ScriptSet({});
-    SetHeadless(true);
     Screen = Tscreen{};
     Screen.Usinggraph = 1;
     InitScreen(&map->playerstart);
@@ -37,12 +55,13 @@ void StartView(const Tmap* map, int32_t scale) {
   Screen.drawmethod = WALLS;
   Screen.spritelevel = 5;
   Screen.walllevel = 0;
+#endif
   Cursprite = map->numsprites > 0 ? 0 : -1;
 }
 
 // Arguments: the scale, then the clear method.
 void Redraw(benchmark::State& state, Tmap* map) {
-  StartView(map, static_cast<int32_t>(state.range(0)));
+  OpenView(map, static_cast<int32_t>(state.range(0)));
   Screen.clearmethod = static_cast<int16_t>(state.range(1));
   cleardevice();
   DrawScreen(map);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds planview and plantool, and runs every test, once for each
 # documented build: the plain build (g++, every test, the window tests included), a Release
-# build and one without the window (the unit tests), the same tests under AddressSanitizer and
+# build and one without the window (the unit tests), the surface and view tests on the
+# reference line walk alone, the same tests under AddressSanitizer and
 # UndefinedBehaviorSanitizer (clang++), then the robustness checks, which build and run the fuzz
 # targets (-DPLANVIEW_FUZZ=ON). Warnings are errors in every one of them (-DPLANVIEW_WERROR=ON).
 # Each build has its folder, configured with every option spelled out, so a folder left by an
@@ -34,6 +35,13 @@ ctest --test-dir "$top/build-release" -j "$jobs" --output-on-failure --timeout 6
 echo "== build without the window (-DPLANVIEW_WINDOW=OFF): the unit tests"
 configure build-nowindow -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLANVIEW_WINDOW=OFF
 ctest --test-dir "$top/build-nowindow" -j "$jobs" --output-on-failure --timeout 600
+
+echo "== the reference line walk alone (-DPLANVIEW_REFERENCE_LINES=ON): the surface and view tests"
+cmake -S "$top" -B "$top/build-reference" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLANVIEW_WERROR=ON \
+  -DPLANVIEW_TESTS=ON -DPLANVIEW_BENCH=OFF -DPLANVIEW_WINDOW=OFF -DPLANVIEW_REFERENCE_LINES=ON >/dev/null
+cmake --build "$top/build-reference" -j "$jobs" --target test_surface test_view
+"$top/build-reference/tests/test_surface" --gtest_brief=1
+"$top/build-reference/tests/test_view" --gtest_brief=1
 
 echo "== build and test under AddressSanitizer + UndefinedBehaviorSanitizer (clang++)"
 CC=clang CXX=clang++ configure build-asan -DCMAKE_BUILD_TYPE=Debug -DPLANVIEW_SANITIZE=ON
