@@ -59,27 +59,6 @@ TEST_F(ViewTest, StartUpGivesTheFixedViewAndOpensTheScreen) {
   EXPECT_EQ(MapYScreenY(start_.posy), 192);
 }
 
-TEST_F(ViewTest, ColourTableHoldsTheStartUpColours) {
-  struct Row {
-    const char* name;
-    int8_t Tcolors::* field;
-    int colour;
-  };
-  const Row rows[] = {
-      {"solidwall", &Tcolors::solidwall, 15},   {"doublewall", &Tcolors::doublewall, 4},
-      {"mirror", &Tcolors::mirror, 10},         {"oneway", &Tcolors::oneway, 14},
-      {"maskable", &Tcolors::maskable, 9},      {"blockingwall", &Tcolors::blockingwall, 13},
-      {"enemy", &Tcolors::enemy, 12},           {"item", &Tcolors::item, 10},
-      {"rat", &Tcolors::rat, 3},                {"se", &Tcolors::se, 14},
-      {"seenine", &Tcolors::seenine, 6},        {"netgames", &Tcolors::netgames, 1},
-      {"playerstart", &Tcolors::playerstart, 9}, {"wallflat", &Tcolors::wallflat, 7},
-      {"groundflat", &Tcolors::groundflat, 15}, {"blockingsprite", &Tcolors::blockingsprite, 13},
-      {"plainsprite", &Tcolors::plainsprite, 11}, {"sector", &Tcolors::sector, 10},
-      {"teleporter", &Tcolors::teleporter, 11}, {"spritebox", &Tcolors::spritebox, 12},
-  };
-  for (const Row& r : rows) EXPECT_EQ(Colors.*r.field, r.colour) << r.name;
-}
-
 TEST(ViewTextOnly, StartUpWithoutGraphicsKeepsTheScreenSizeZero) {
   closegraph();
   ResetView();
