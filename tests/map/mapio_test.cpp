@@ -421,22 +421,6 @@ TEST(FileWriteShort, BeepsOnceAndReturnsTheShorterCount) {
   }
 }
 
-// Runs f with standard input at end of file (no key wait can block) and returns
-// what it printed.
-std::string TraceOf(const std::function<void()>& f) {
-  int saved = dup(STDIN_FILENO);
-  int null = open("/dev/null", O_RDONLY);
-  dup2(null, STDIN_FILENO);
-  close(null);
-  testing::internal::CaptureStdout();
-  Verbose = 1;
-  f();
-  Verbose = 0;
-  std::string out = testing::internal::GetCapturedStdout();
-  dup2(saved, STDIN_FILENO);
-  close(saved);
-  return out;
-}
 
 TEST(VerboseTraces, EveryTransferIsTraced) {
   std::string dir = ScratchDir();
@@ -445,7 +429,7 @@ TEST(VerboseTraces, EveryTransferIsTraced) {
 
   int h = DosOpen(path.c_str());
   int32_t total = 0;
-  std::string read = TraceOf([&] {
+  std::string read = VerboseTraceOf([&] {
     FileRead(h, buf.data(), 70000);  // the file has only 100 bytes
     total = BytesReadTotal();
   });
@@ -455,7 +439,7 @@ TEST(VerboseTraces, EveryTransferIsTraced) {
 
   h = DosCreate((dir + "/out").c_str());
   DosWriteLimit = 60;
-  std::string wrote = TraceOf([&] {
+  std::string wrote = VerboseTraceOf([&] {
     FileWrite(h, buf.data(), 100);
     total = BytesWroteTotal();
   });

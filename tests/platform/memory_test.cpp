@@ -9,6 +9,8 @@
 #include <functional>
 #include <string>
 
+#include "support/support.h"
+
 namespace {
 
 TEST(BlockAllocator, RoundsUpToWholeParagraphsAndClears) {
@@ -82,29 +84,13 @@ TEST(BlockAllocatorDeathTest, OutOfMemoryEndsWithCode1) {
       testing::ExitedWithCode(1), "^Uh-oh\\.\\.\\.not enough mem\n$");
 }
 
-// Runs f with standard input at end of file (no key wait can block) and Verbose on, and
-// returns what it printed.
-std::string TraceOf(const std::function<void()>& f) {
-  int saved = dup(STDIN_FILENO);
-  int null = open("/dev/null", O_RDONLY);
-  dup2(null, STDIN_FILENO);
-  close(null);
-  testing::internal::CaptureStdout();
-  Verbose = 1;
-  f();
-  Verbose = 0;
-  std::string out = testing::internal::GetCapturedStdout();
-  dup2(saved, STDIN_FILENO);
-  close(saved);
-  return out;
-}
 
 TEST(VerboseTraces, EveryGraphicsMemoryRequestIsTraced) {
   void* block = nullptr;
-  std::string get = TraceOf([&] { block = _graphgetmem(40000); });
+  std::string get = VerboseTraceOf([&] { block = _graphgetmem(40000); });
   EXPECT_EQ(get, "_graphgetmem called to allocate 40000 bytes.\npress any key:\n");
   EXPECT_EQ(ParaLastRequest(), 2500u);
-  std::string free = TraceOf([&] { _graphfreemem(block, 40000); });
+  std::string free = VerboseTraceOf([&] { _graphfreemem(block, 40000); });
   EXPECT_EQ(free, "_graphfreemem called to free 40000 bytes.\npress any key:\n");
 
   // With the switch off, nothing is printed.

@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "map/mapio.h"
+#include "platform/memory.h"
 #include "platform/display.h"
 #include "surface/graph.h"
 #include "view/view.h"
@@ -178,5 +179,20 @@ std::string SnapshotChanges(const FolderSnapshot& before, const FolderSnapshot& 
   }
   for (const auto& [name, e] : after)
     if (!before.count(name)) out += " new:" + name;
+  return out;
+}
+
+std::string VerboseTraceOf(const std::function<void()>& f) {
+  int saved = dup(STDIN_FILENO);
+  int null = open("/dev/null", O_RDONLY);
+  dup2(null, STDIN_FILENO);
+  close(null);
+  testing::internal::CaptureStdout();
+  Verbose = 1;
+  f();
+  Verbose = 0;
+  std::string out = testing::internal::GetCapturedStdout();
+  dup2(saved, STDIN_FILENO);
+  close(saved);
   return out;
 }

@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -57,3 +58,7 @@ using FolderSnapshot = std::map<std::string, FolderEntry>;
 FolderSnapshot TakeSnapshot(const std::string& dir);
 // The entries that differ between two snapshots (" gone:a changed:b new:c"), "" when none.
 std::string SnapshotChanges(const FolderSnapshot& before, const FolderSnapshot& after);
+
+// Runs f with Verbose on and standard input at end of file (no key wait can block), and
+// returns what it printed.
+std::string VerboseTraceOf(const std::function<void()>& f);
