@@ -34,8 +34,7 @@ void OpenView(const Tmap* map, int32_t scale) {
   SetHeadless(true);
 #ifdef PV_START_VIEW
   // The viewer's own start-up; its memory line and range messages kept out of the table.
-  static std::FILE* nowhere = std::fopen("/dev/null", "w");
-  std::FILE* was = ConSetOutput(nowhere);
+  std::FILE* was = ConSetOutput(ConNowhere());
   ViewSettings v;
   v.scale = scale;
   StartView(map, v);

@@ -146,9 +146,8 @@ ScriptStep Decode(const uint8_t* b) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // The viewer's console text goes nowhere; the fuzzer reports on standard error.
-  std::FILE* nowhere = std::fopen("/dev/null", "w");
-  if (!nowhere) abort();
-  ConSetOutput(nowhere);
+  if (!ConNowhere()) abort();
+  ConSetOutput(ConNowhere());
   SetHeadless(true);
   element = LoadNameHText(kNames, static_cast<long>(sizeof kNames - 1));
   return 0;

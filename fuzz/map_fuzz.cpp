@@ -204,9 +204,8 @@ void SurfaceWithMapCoordinates(const Tmap* map) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // The viewer talks a lot on its console; the fuzzer reports on standard error.
-  std::FILE* nowhere = std::fopen("/dev/null", "w");
-  if (!nowhere) abort();
-  ConSetOutput(nowhere);
+  if (!ConNowhere()) abort();
+  ConSetOutput(ConNowhere());
   map_in = MakeMemFile("pv_map_in");
   map_out = MakeMemFile("pv_map_out");
   SetHeadless(true);

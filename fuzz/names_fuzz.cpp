@@ -66,9 +66,8 @@ void LookUpEverywhere(const Tnametable* table) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // "Out of memory on element" and friends go to the console, which writes nowhere here.
-  std::FILE* nowhere = std::fopen("/dev/null", "w");
-  if (!nowhere) abort();
-  ConSetOutput(nowhere);
+  if (!ConNowhere()) abort();
+  ConSetOutput(ConNowhere());
   file_fd = memfd_create("pv_names", 0);
   if (file_fd < 0) abort();
   file_path = "/proc/self/fd/" + std::to_string(file_fd);

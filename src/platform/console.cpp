@@ -87,6 +87,11 @@ std::FILE* ConSetOutput(std::FILE* out) {
 
 bool ConLineOpen() { return line_open; }
 
+std::FILE* ConNowhere() {
+  static std::FILE* nowhere = std::fopen("/dev/null", "w");
+  return nowhere;
+}
+
 void ConWrite(const void* bytes, size_t n) {
   if (n == 0) return;
   if (std::fwrite(bytes, 1, n, Out()) != n) NoteFailure();

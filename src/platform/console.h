@@ -12,6 +12,9 @@ int ConPrintf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // Sends the console's text to out from now on (null: standard output again) and returns
 // the target it replaces; plantool's batches hold each file's text in a memory stream.
 std::FILE* ConSetOutput(std::FILE* out);
+// A stream whose text no one reads (the null device), for ConSetOutput when the console's
+// text must stay off standard output; opened once, never closed.
+std::FILE* ConNowhere();
 // True when the last text written did not end with a line end.
 bool ConLineOpen();
 // Writes n bytes as they are, not mirrored onto the screen.

@@ -139,12 +139,6 @@ int WriteOutput(const std::string& path, const std::vector<uint8_t>& bytes) {
   return EXIT_OUTPUT;
 }
 
-// A sink for text no one reads: the viewer's start-up lines in machine-read modes.
-std::FILE* Nowhere() {
-  static std::FILE* f = std::fopen("/dev/null", "w");
-  return f;
-}
-
 bool Has(const CommandLine& line, const char* option) { return line.options.count(option) != 0; }
 
 // ---- stats ----
@@ -187,13 +181,12 @@ int StatsOne(const std::string& path, bool json, bool header) {
     if (json) JsonFileError(path);
     return EXIT_INPUT;
   }
-  Stats = statstype{};  // every map of a batch starts from zero, as the viewer's run does
   if (!json) {
     // Exactly what the viewer prints: the gathering's messages, then the report.
     GatherStats(l.map);
     ShowStats();
   } else {
-    std::FILE* was = ConSetOutput(Nowhere());
+    std::FILE* was = ConSetOutput(ConNowhere());
     GatherStats(l.map);
     ConSetOutput(was);
     StatsJson(path, l.map);
@@ -439,7 +432,7 @@ int CmdRender(const Command& cmd, const CommandLine& line) {
   // messages stay off standard output; the messages still land on the screen, where
   // the viewer shows them too, because they are printed while the screen is open.
   SetHeadless(true);
-  std::FILE* was = ConSetOutput(Nowhere());
+  std::FILE* was = ConSetOutput(ConNowhere());
   StartView(map, o.view);
   ConSetOutput(was);
   if (o.select >= 0) {
