@@ -6,6 +6,7 @@
 
 #include "map/tiles.h"
 #include "surface/graph.h"
+#include "view/kinds.h"
 #include "view/view.h"
 
 namespace {
@@ -65,29 +66,7 @@ inline bool SpriteVisible(const Tsprite* s, int32_t* x1, int32_t* y1) {
   return true;
 }
 
-// yes when c holds, else no, by a mask.
-inline int Pick(bool c, int yes, int no) { return no ^ ((yes ^ no) & -static_cast<int>(c)); }
-
-// (A bitwise or, so the colour rule stays free of jumps.)
-inline bool IsItem(int16_t pic) {
-  return (pic >= TILE_ITEM_FIRST && pic <= TILE_ITEM_LAST) | (pic == TILE_ITEM_EXTRA);
-}
-inline bool IsEnemy(int16_t pic) { return pic >= TILE_ENEMY_FIRST && pic <= TILE_ENEMY_LAST; }
-
-// Lowest sprite level at which a sprite is drawn: the highest level of every class it is in.
-int16_t SpriteLevelOf(const Tsprite& s) {
-  int16_t need = 1;
-  if (IsItem(s.picnum) || IsEnemy(s.picnum)) need = 2;
-  if (OrientationBits(s.cstat) != 0) need = 3;
-  if (s.pal == PAL_NETGAME || s.picnum == TILE_RAT) need = 4;
-  // Below 10 here, while the colour rule takes 10 and below: tile 10 shows from level 1
-  // in the effect colour, as it always did.
-  if (s.picnum < TILE_EFFECT_COLOUR_LAST || s.picnum == TILE_SEENINE) need = 5;
-  return need;
-}
-
-// The fixed colours of the key cards (by palette), the player start and the direction arrows.
-constexpr int KEYCARD_BLUE = 9, KEYCARD_RED = 4, KEYCARD_YELLOW = 14;
+// The fixed colours of the player start and the direction arrows.
 constexpr int START_STAR = 5, START_DIRECTION = 15, DIRECTION_ARROW = 15;
 
 // The selection box in the given colour.
@@ -108,20 +87,7 @@ void DrawOneSprite(const Tsprite* sprite, int16_t clearing) {
   if (!SpriteVisible(sprite, &x1, &y1)) return;
 
   const int16_t pic = sprite->picnum;
-  const unsigned orient = OrientationBits(sprite->cstat);
-  // Every rule that matches replaces the colour: the last one decides.
-  // (Each rule a select rather than a jump: the sprites of a map come in no order.)
-  int colour = Colors.plainsprite;
-  colour = Pick(orient == ORIENT_FLAT_VERTICAL, Colors.wallflat, colour);
-  colour = Pick(sprite->cstat.blocking, Colors.blockingsprite, colour);
-  colour = Pick(pic <= TILE_EFFECT_COLOUR_LAST, Colors.se, colour);
-  colour = Pick(IsItem(pic), Colors.item, colour);
-  colour = Pick(IsEnemy(pic), Colors.enemy, colour);
-  colour = Pick(pic == TILE_RAT, Colors.rat, colour);
-  colour = Pick(orient == ORIENT_FLAT_HORIZONTAL, Colors.groundflat, colour);
-  colour = Pick(sprite->pal == PAL_NETGAME, Colors.netgames, colour);
-  colour = Pick(pic == TILE_START_POINT, Colors.playerstart, colour);
-  colour = Pick(pic == TILE_SEENINE, Colors.seenine, colour);
+  int colour = SpriteColour(*sprite, SpriteClassOf(*sprite));
 
   const int thickness = (sprite->cstat.hitscan || pic == TILE_SEENINE) ? LT_THICK : LT_NORM;
   const bool realcentre = sprite->cstat.realcentering;
@@ -140,12 +106,6 @@ void DrawOneSprite(const Tsprite* sprite, int16_t clearing) {
   const int16_t sx = Low16(x1), sy = Low16(y1);
 
   if (pic == TILE_KEYCARD) {
-    // A key card of another palette keeps the colour its rules gave.
-    if (!erase) {
-      if (sprite->pal == PAL_KEYCARD_BLUE) setcolor(KEYCARD_BLUE);
-      else if (sprite->pal == PAL_KEYCARD_RED) setcolor(KEYCARD_RED);
-      else if (sprite->pal == PAL_KEYCARD_YELLOW) setcolor(KEYCARD_YELLOW);
-    }
     setfillstyle(FILL_SOLID, getcolor());
     bar(Sub16(sx, w), Sub16(sy, h), Add16(sx, w), Add16(sy, h));
   } else {

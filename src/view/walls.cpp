@@ -5,12 +5,10 @@
 
 #include "map/tiles.h"
 #include "surface/graph.h"
+#include "view/kinds.h"
 #include "view/view.h"
 
 namespace {
-
-// yes when c holds, else no, by a mask.
-inline int Pick(bool c, int yes, int no) { return no ^ ((yes ^ no) & -static_cast<int>(c)); }
 
 inline bool WallIndexOk(int32_t i, uint16_t numwalls) { return i >= 0 && i < numwalls; }
 
@@ -34,16 +32,9 @@ inline bool WallVisible(const Twall* wall, const Twall* wall2) {
 
 // The line of a wall already known to be in view.
 void DrawVisibleWall(const Twall* wall, const Twall* wall2, int16_t clearing) {
-  // The first rule that holds decides; worked from the last rule back, each a select
-  // rather than a jump, as a map's walls come in no order.
-  int colour = Colors.doublewall;
-  colour = Pick(wall->cstat.blocking, Colors.blockingwall, colour);
-  colour = Pick(wall->cstat.masked, Colors.maskable, colour);
-  colour = Pick(wall->overpicnum == TILE_MIRROR, Colors.mirror, colour);
-  colour = Pick(wall->nextsector == -1, Colors.solidwall, colour);
+  int colour = WallKindColour(WallKindOf(*wall));
   const bool oneway = wall->cstat.oneway;
-  colour = Pick(oneway, Colors.oneway, colour);
-  const int style = Pick(oneway, LS_DOTTED, LS_SOLID);
+  const int style = oneway ? LS_DOTTED : LS_SOLID;
   if (clearing == WALL_ERASE) {
     colour = 0;
   } else if (clearing == WALL_HILITE) {
@@ -93,7 +84,7 @@ void DrawWalls(const Twall* wall, uint16_t numwalls, int16_t walllevel) {
   RefreshSpans();
   for (int32_t i = 0; i < numwalls; ++i) {
     const Twall& w = wall[i];
-    if (walllevel == 1 && w.nextsector != -1) continue;
+    if (!WallLevelDraws(w, walllevel)) continue;
     // A neighbour or end point outside the array is never followed: that wall is left
     // out. The reverse side of a one-way wall is left out too; its neighbour is looked
     // up only once the wall is known to be in view (the outcome is the same).
