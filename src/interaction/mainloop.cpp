@@ -47,141 +47,144 @@ void InfoForSelection(const Tmap* map) {
 
 }  // namespace
 
-void MainLoop(Tmap* map) {
+bool MainLoopPass(Tmap* map) {
   int16_t done = 0;
+  int16_t redraw = 0;
+  const int16_t k = GetInput();
 
-  while (done == 0) {
-    int16_t redraw = 0;
-    const int16_t k = GetInput();
+  // With the clear method on, the plan is erased before the command changes the view:
+  // the erase draws with the view of the last drawing.
+  bool hidden = false;
+  if (Screen.clearmethod != 0) {
+    HideMouse();
+    hidden = true;
+    ClearScreen(map);
+  }
 
-    // With the clear method on, the plan is erased before the command changes the view:
-    // the erase draws with the view of the last drawing.
-    bool hidden = false;
-    if (Screen.clearmethod != 0) {
-      HideMouse();
-      hidden = true;
-      ClearScreen(map);
-    }
-
-    switch (k) {
-      case KEY_ESC:
-        done = 1;  // the rest of the pass still runs
-        break;
-      case KEY_PEN:
-        moveto(Mousex, Mousey);
-        setlinestyle(LS_SOLID, 0, LT_THICK);
-        setcolor(14);
-        break;
-      case KEY_PLUS:
-      case KEY_EQUALS:
-        ZoomIn();
-        redraw = 1;
-        break;
-      case KEY_MINUS:
-        ZoomOut();
-        redraw = 1;
-        break;
-      case KEY_SLASH:
-      case KEY_QUERY:
-        SelectSprite(map);  // selects whatever the setting of the hover selection
-        InfoForSelection(map);
-        break;
-      case KEY_INSERT:
-        // An effect marker with the tags the old viewer gave it; it is not in the report,
-        // which describes the level as loaded.
-        CreateSprite(map, TILE_EFFECT, INSERT_LOTAG, INSERT_HITAG, Screen.centrex, Screen.centrey);
-        redraw = 1;
-        break;
-      case KEY_RESETMOUSE:
-        InitMouse();  // the pointer comes back with the ShowMouse at the end of the pass
-        break;
-      case KEY_SELECTSPRITES:
-        Screen.selectsprites = Toggle(Screen.selectsprites);
-        break;
-      case KEY_DRAG:
-        Dragmap = Toggle(Dragmap);
-        break;
-      case KEY_INFO:
-        InfoForSelection(map);
-        break;
-      case KEY_CLEARMETHOD:
-        Screen.clearmethod = Screen.clearmethod == 0 ? 1 : 0;
-        setcolor(7);
-        if (Screen.clearmethod != 0) {
-          outtextxy(1, 1, "Clear method on!");
-          ClearScreen(map);
+  switch (k) {
+    case KEY_ESC:
+      done = 1;  // the rest of the pass still runs
+      break;
+    case KEY_PEN:
+      moveto(Mousex, Mousey);
+      setlinestyle(LS_SOLID, 0, LT_THICK);
+      setcolor(14);
+      break;
+    case KEY_PLUS:
+    case KEY_EQUALS:
+      ZoomIn();
+      redraw = 1;
+      break;
+    case KEY_MINUS:
+      ZoomOut();
+      redraw = 1;
+      break;
+    case KEY_SLASH:
+    case KEY_QUERY:
+      SelectSprite(map);  // selects whatever the setting of the hover selection
+      InfoForSelection(map);
+      break;
+    case KEY_INSERT:
+      // An effect marker with the tags the old viewer gave it; it is not in the report,
+      // which describes the level as loaded.
+      CreateSprite(map, TILE_EFFECT, INSERT_LOTAG, INSERT_HITAG, Screen.centrex, Screen.centrey);
+      redraw = 1;
+      break;
+    case KEY_RESETMOUSE:
+      InitMouse();  // the pointer comes back with the ShowMouse at the end of the pass
+      break;
+    case KEY_SELECTSPRITES:
+      Screen.selectsprites = Toggle(Screen.selectsprites);
+      break;
+    case KEY_DRAG:
+      Dragmap = Toggle(Dragmap);
+      break;
+    case KEY_INFO:
+      InfoForSelection(map);
+      break;
+    case KEY_CLEARMETHOD:
+      Screen.clearmethod = Screen.clearmethod == 0 ? 1 : 0;
+      setcolor(7);
+      if (Screen.clearmethod != 0) {
+        outtextxy(1, 1, "Clear method on!");
+        ClearScreen(map);
+      }
+      redraw = 1;
+      break;
+    case KEY_SPRITELEVEL:
+      Screen.spritelevel = static_cast<int16_t>((Screen.spritelevel + 1) % 6);
+      // Written over the plan's corner; with the clear method off the redraw this command asks
+      // for wipes it at once, as it always did.
+      ConHome();
+      ConPrintf("Sprite level %d", Screen.spritelevel);
+      redraw = 1;
+      break;
+    case KEY_WALLLEVEL:
+      Screen.walllevel = static_cast<int16_t>((Screen.walllevel + 1) % 3);
+      ConHome();  // as the sprite level's message, it vanishes with the redraw
+      ConPrintf("Wall level %d", Screen.walllevel);
+      redraw = 1;
+      break;
+    case KEY_UP:
+      Screen.centrey = Pan(Screen.centrey, -PanStep(Screen.scaley));
+      redraw = 1;
+      break;
+    case KEY_LEFT:
+      Screen.centrex = Pan(Screen.centrex, -PanStep(Screen.scalex));
+      redraw = 1;
+      break;
+    case KEY_RIGHT:
+      Screen.centrex = Pan(Screen.centrex, PanStep(Screen.scalex));
+      redraw = 1;
+      break;
+    case KEY_DOWN:
+      Screen.centrey = Pan(Screen.centrey, PanStep(Screen.scaley));
+      redraw = 1;
+      break;
+    case MOUSELEFT:
+      // Also the idle code: with the hover selection on, the selection follows the pointer.
+      if (Screen.selectsprites != 0) ShowSelection(map, SpriteUnderPointer(map));
+      break;
+    case MOUSERIGHT:
+      CentreMap(Mousex, Mousey);
+      if (Dragmap == 0) {
+        // Either Shift key zooms out instead.
+        if ((ShiftFlags() & 0x03) != 0) {
+          ZoomOut();
+        } else {
+          ZoomIn();
         }
-        redraw = 1;
-        break;
-      case KEY_SPRITELEVEL:
-        Screen.spritelevel = static_cast<int16_t>((Screen.spritelevel + 1) % 6);
-        // Written over the plan's corner; with the clear method off the redraw this command asks
-        // for wipes it at once, as it always did.
-        ConHome();
-        ConPrintf("Sprite level %d", Screen.spritelevel);
-        redraw = 1;
-        break;
-      case KEY_WALLLEVEL:
-        Screen.walllevel = static_cast<int16_t>((Screen.walllevel + 1) % 3);
-        ConHome();  // as the sprite level's message, it vanishes with the redraw
-        ConPrintf("Wall level %d", Screen.walllevel);
-        redraw = 1;
-        break;
-      case KEY_UP:
-        Screen.centrey = Pan(Screen.centrey, -PanStep(Screen.scaley));
-        redraw = 1;
-        break;
-      case KEY_LEFT:
-        Screen.centrex = Pan(Screen.centrex, -PanStep(Screen.scalex));
-        redraw = 1;
-        break;
-      case KEY_RIGHT:
-        Screen.centrex = Pan(Screen.centrex, PanStep(Screen.scalex));
-        redraw = 1;
-        break;
-      case KEY_DOWN:
-        Screen.centrey = Pan(Screen.centrey, PanStep(Screen.scaley));
-        redraw = 1;
-        break;
-      case MOUSELEFT:
-        // Also the idle code: with the hover selection on, the selection follows the pointer.
-        if (Screen.selectsprites != 0) ShowSelection(map, SpriteUnderPointer(map));
-        break;
-      case MOUSERIGHT:
-        CentreMap(Mousex, Mousey);
-        if (Dragmap == 0) {
-          // Either Shift key zooms out instead.
-          if ((ShiftFlags() & 0x03) != 0) {
-            ZoomOut();
-          } else {
-            ZoomIn();
-          }
-        }
-        redraw = 1;
-        break;
-      case MOUSEBOTH:
-        CentreMap(Mousex, Mousey);
-        redraw = 1;
-        break;
-      default:
-        break;  // unbound codes ('|' among them) do nothing here
-    }
+      }
+      redraw = 1;
+      break;
+    case MOUSEBOTH:
+      CentreMap(Mousex, Mousey);
+      redraw = 1;
+      break;
+    default:
+      break;  // unbound codes ('|' among them) do nothing here
+  }
 
-    // The pen: the left button alone draws from the current position to the pointer.
-    if (Mouseb == 1) {
-      HideMouse();
-      lineto(Mousex, Mousey);
-      ShowMouse();
-    }
-
-    if (redraw != 0 || Screen.clearmethod != 0) {
-      // Hidden once per pass. The old loop tested the clear method after the command, so
-      // the pass that switched it on redrew with the pointer showing and the pass that
-      // switched it off hid it twice and left it hidden into the next pass.
-      if (!hidden) HideMouse();
-      ClearScreen(map);
-      DrawScreen(map);
-    }
+  // The pen: the left button alone draws from the current position to the pointer.
+  if (Mouseb == 1) {
+    HideMouse();
+    lineto(Mousex, Mousey);
     ShowMouse();
+  }
+
+  if (redraw != 0 || Screen.clearmethod != 0) {
+    // Hidden once per pass. The old loop tested the clear method after the command, so
+    // the pass that switched it on redrew with the pointer showing and the pass that
+    // switched it off hid it twice and left it hidden into the next pass.
+    if (!hidden) HideMouse();
+    ClearScreen(map);
+    DrawScreen(map);
+  }
+  ShowMouse();
+  return done != 0;
+}
+
+void MainLoop(Tmap* map) {
+  while (!MainLoopPass(map)) {
   }
 }
