@@ -208,3 +208,14 @@ size_t FoldPointerEvents(PointerFold* fold, const PointerEvent* events, size_t n
   }
   return taken;
 }
+
+int32_t FoldWheel(WheelFold* fold, int32_t fine) {
+  // Clamped so that the sum cannot overflow, however wild the reading.
+  if (fine > 1000000) fine = 1000000;
+  if (fine < -1000000) fine = -1000000;
+  if ((fine > 0 && fold->fine < 0) || (fine < 0 && fold->fine > 0)) fold->fine = 0;
+  const int32_t sum = fold->fine + fine;
+  const int32_t notches = sum / WHEEL_FINE;  // toward zero: the rest keeps the sign of the sum
+  fold->fine = sum - notches * WHEEL_FINE;
+  return notches;
+}

@@ -65,3 +65,14 @@ struct PointerFold {
 // go together stay together. Returns how many events were taken (they leave the queue; the
 // rest waits for the next reading).
 size_t FoldPointerEvents(PointerFold* fold, const PointerEvent* events, size_t n);
+
+// ---- The wheel ----
+
+// Wheel movement in fine steps, WHEEL_FINE to a notch (a touchpad gives a fraction of one).
+constexpr int32_t WHEEL_FINE = 120;
+struct WheelFold {
+  int32_t fine;  // the part of a notch not yet given out, -WHEEL_FINE < fine < WHEEL_FINE
+};
+// Adds a movement (+ away from the user) and gives the whole notches it completes, keeping
+// the rest for the next movement; a change of direction starts again from the new movement.
+int32_t FoldWheel(WheelFold* fold, int32_t fine);

@@ -10,6 +10,7 @@ struct ScriptStep {
   int16_t buttons;          // button bits
   uint8_t shift;            // shift flags while this reading stands
   std::vector<int> keys;    // DOS codes queued with this reading (0, scan for extended keys)
+  int16_t wheel = 0;        // wheel notches turned with this reading (+ up, - down)
 };
 
 // Replaces the script; every PointerRead takes the next step. When the script

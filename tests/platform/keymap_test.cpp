@@ -230,4 +230,25 @@ TEST(DosTextCodes, AppendsAfterWhatIsQueued) {
   EXPECT_EQ(out, (std::vector<int>{0, 72, 120}));
 }
 
+// Movements in fine steps, one after the other, and the notches each gives.
+TEST(FoldWheel, FineStepsAddUpToWholeNotchesAndAChangeOfDirectionStartsAgain) {
+  struct Step {
+    int32_t fine;
+    int32_t notches;
+  };
+  const Step steps[] = {
+      {120, 1},   {240, 2},  {-120, -1},                 // whole notches each way
+      {40, 0},    {40, 0},   {40, 1},                    // a touchpad: thirds add up
+      {100, 0},   {-30, 0},  {-90, -1},                  // turning back drops what was kept
+      {-60, 0},   {200, 1},                              // ... in both directions
+      {2000000000, 8334},                                // a wild reading is bounded
+  };
+  WheelFold fold{0};
+  for (const Step& s : steps) {
+    EXPECT_EQ(FoldWheel(&fold, s.fine), s.notches) << "after " << s.fine;
+    EXPECT_LT(fold.fine, WHEEL_FINE);
+    EXPECT_GT(fold.fine, -WHEEL_FINE);
+  }
+}
+
 }  // namespace

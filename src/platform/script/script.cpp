@@ -13,6 +13,7 @@ size_t next_step = 0;
 int reads = 0;
 int16_t cur_x = 320, cur_y = 240, cur_b = 0;
 uint8_t cur_shift = 0;
+int32_t wheel = 0;  // notches read but not yet taken
 int hide_depth = 1;
 }  // namespace
 
@@ -25,6 +26,7 @@ void ScriptSet(const std::vector<ScriptStep>& s) {
   cur_y = 240;
   cur_b = 0;
   cur_shift = 0;
+  wheel = 0;
 }
 
 int ScriptReads() { return reads; }
@@ -44,6 +46,7 @@ void PointerRead(int16_t* buttons, int16_t* x, int16_t* y) {
     cur_y = s.y;
     cur_b = s.buttons;
     cur_shift = s.shift;
+    wheel += s.wheel;
     for (int k : s.keys) KeyQueue(k);
   } else if (!KeyWaiting()) {
     cur_b = 0;
@@ -55,6 +58,12 @@ void PointerRead(int16_t* buttons, int16_t* x, int16_t* y) {
 }
 
 uint8_t ShiftFlags() { return cur_shift; }
+
+int16_t PointerWheel() {
+  const int32_t n = wheel < -32768 ? -32768 : wheel > 32767 ? 32767 : wheel;
+  wheel -= n;
+  return static_cast<int16_t>(n);
+}
 
 int DisplayOpen(const char* title, const char** why) {
   (void)title;

@@ -25,6 +25,8 @@ struct PointerState {
 
 PointerState ptr;
 uint8_t shift_flags = 0;
+WheelFold wheel_fold{0};
+int32_t wheel_notches = 0;  // whole notches read but not yet taken
 
 uint8_t FlagsFor(Uint16 mod) {
   uint8_t f = 0;
@@ -102,6 +104,19 @@ void TakeEvent(const SDL_Event& e) {
       std::vector<int> codes;
       DosTextCodes(e.text.text, &codes);
       for (int c : codes) KeyQueue(c);
+      return;
+    }
+    case SDL_MOUSEWHEEL: {
+      // The fine reading where the system gives one, so a touchpad's small moves add up.
+      float y = e.wheel.preciseY;
+      if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) y = -y;
+      const float fine = y * static_cast<float>(WHEEL_FINE);
+      const int32_t f = !(fine == fine)  ? 0  // a NaN reading moves nothing
+                        : fine > 1e6f    ? 1000000
+                        : fine < -1e6f   ? -1000000
+                                         : static_cast<int32_t>(fine);
+      const int32_t n = FoldWheel(&wheel_fold, f);
+      if ((n > 0 && wheel_notches < 32767) || (n < 0 && wheel_notches > -32768)) wheel_notches += n;
       return;
     }
     case SDL_QUIT:
@@ -193,3 +208,9 @@ void PointerRead(int16_t* buttons, int16_t* x, int16_t* y) {
 }
 
 uint8_t ShiftFlags() { return shift_flags; }
+
+int16_t PointerWheel() {
+  const int32_t n = wheel_notches < -32768 ? -32768 : wheel_notches > 32767 ? 32767 : wheel_notches;
+  wheel_notches -= n;
+  return static_cast<int16_t>(n);
+}
