@@ -1,5 +1,6 @@
 # The cost of an idle viewer: planview on the demo level under a virtual X server, left alone
 # for a while; prints the processor time it used as a percentage of one core (target below 3%).
+# With PLANVIEW_IDLE_WATCH=1 the viewer gets F5 first, so it watches its map file while idle.
 # Usage: bash idle_cpu.sh BINDIR [SECONDS]   (exit 1 when above the target)
 set -u
 INSIDE=0
@@ -25,6 +26,11 @@ wait_display
 make_scratch
 start_viewer e1l1.map
 sleep 1  # let start-up and the first picture pass
+if [ "${PLANVIEW_IDLE_WATCH:-0}" = 1 ]; then
+  focus_viewer
+  xdotool key F5
+  sleep 1
+fi
 
 # Fields 14 and 15 of /proc/PID/stat: user and system time in clock ticks. The command name
 # (field 2) is cut off first, as it may hold spaces.

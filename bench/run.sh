@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in a release build and runs them all: line drawing against a bare loop
-# and SDL2's software renderer, whole-plan redraws, the hover selection, plantool render as a
+# and SDL2's software renderer, whole-plan redraws, the hover selection, the whole-level view
+# (fit, under 1 ms on the stress level), plantool render as a
 # process, plantool check of a level at the usual limits, plantool stats over a collection of
 # levels beside cat of the same files, and the CPU an idle viewer uses.
 # Usage: bench/run.sh [REPETITIONS]
@@ -32,7 +33,7 @@ pin=""
 if command -v taskset >/dev/null; then pin="taskset -c 1"; fi
 
 if [ "$check" = 0 ]; then
-  for b in lines_bench redraw_bench select_bench render_process_bench check_bench; do
+  for b in lines_bench redraw_bench select_bench render_process_bench check_bench fit_bench inspect_bench svg_process_bench; do
     echo "== $b"
     # Repetitions of the benchmarks interleaved, so that a spell of load on a shared machine
     # falls on all of them alike rather than on whichever ran then.

@@ -4,12 +4,16 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
+#include "interaction/inspect.h"
 #include "interaction/mainloop.h"
+#include "interaction/navigate.h"
 #include "interaction/mouseu.h"
 #include "interaction/select.h"
 #include "map/mapbuild.h"
+#include "map/mapio.h"
 #include "names/nameh.h"
 #include "platform/console.h"
 #include "platform/script.h"
@@ -19,6 +23,8 @@
 #include "view/view.h"
 
 namespace {
+
+std::string level_path;  // the fixed level as a file, for F5
 
 // Decoded steps per input at most: enough for long command runs, short enough to stay quick.
 constexpr size_t kMaxSteps = 400;
@@ -107,9 +113,14 @@ ScriptStep Decode(const uint8_t* b) {
   }
   s.buttons = static_cast<int16_t>(flags & 0x07);
   s.shift = (flags & 0x08) ? 2 : (flags & 0x10) ? 1 : 0;
+  // Bits 5 and 6: the wheel, a notch either way or a run of them; the clock moves on with each.
+  static const int16_t wheel[] = {0, 1, -1, 4};
+  s.wheel = wheel[(flags >> 5) & 3];
+  s.ms = 137;
 
-  static const int table[] = {'*', '+', '=', '-', '/', '?', '8', 'M', 'S', 'd', 'i',
-                              'm', 's', 'w', '|', 'D', 'I', 'W', '!', 13,  8,   9};
+  static const int table[] = {'*', '+', '=', '-', '/', '?', '8', 'M', 'S', 'd', 'i', 'm', 's',
+                              'w', '|', 'D', 'I', 'W', '!', 13,  8,   9,   'l', 'f', 'n', 'N',
+                              'x', 'c'};
   static const int arrows[] = {72, 75, 77, 80, 71, 79, 73, 81};
   const uint8_t which = b[3];
   if (which < 96) {
@@ -136,6 +147,18 @@ ScriptStep Decode(const uint8_t* b) {
       s.keys.push_back(0);
       s.keys.push_back(arrows[(b[4] + i / 4) % 4]);
     }
+  } else if (which < 248) {
+    // A find query typed whole: a word of the query language (or a wrong one) and a number.
+    static const char* words[] = {"tile ", "name ", "lotag ", "hitag ", "tag ", "sprite ",
+                                  "wall ", "sector ", "class ", "bogus ", ""};
+    s.keys.push_back('f');
+    for (const char* c = words[b[4] % (sizeof words / sizeof words[0])]; *c; ++c) s.keys.push_back(*c);
+    for (int v = b[4] * 397; v > 0; v /= 10) s.keys.push_back('0' + v % 10);
+    if (which & 1) s.keys.push_back(13);
+  } else if (which < 254) {
+    static const int fkeys[] = {59, 63, 71};  // F1 help, F5 reload, Home fit
+    s.keys.push_back(0);
+    s.keys.push_back(fkeys[which % 3]);
   } else if (which == 255) {
     s.keys.push_back(27);  // leaves early
   }
@@ -150,6 +173,18 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   ConSetOutput(ConNowhere());
   SetHeadless(true);
   element = LoadNameHText(kNames, static_cast<long>(sizeof kNames - 1));
+  // The remembered settings go to a file of the run's own, never the user's; F5 reads the fixed
+  // level back from a file of its own.
+  static char dir[] = "/tmp/pvinputfuzz.XXXXXX";
+  if (!mkdtemp(dir)) abort();
+  setenv("PLANVIEW_CONFIG", (std::string(dir) + "/planview.conf").c_str(), 1);
+  level_path = std::string(dir) + "/level.map";
+  Tmap* map = FixedLevel();
+  const std::vector<uint8_t> bytes = MapFileImage(map);
+  MapFree(map);
+  std::FILE* f = std::fopen(level_path.c_str(), "wb");
+  if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) abort();
+  std::fclose(f);
   return 0;
 }
 
@@ -169,6 +204,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   StartView(map);
   InitMouse();
   ShowMouse();
+  ResetNavigate();
+  StartNavigation(map, level_path.c_str(), false);
 
   MainLoop(map);
 
@@ -179,6 +216,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (Cursprite < -1 || Cursprite >= map->numsprites) {
     fprintf(stderr, "input_fuzz: Cursprite %d outside the sprite array\n", Cursprite);
     abort();
+  }
+  const int32_t picks = Inspect.mode == PICK_WALLS ? map->numwalls : map->numsectors;
+  if (Inspect.mode != PICK_SPRITES && (Inspect.pick < -1 || Inspect.pick >= picks)) {
+    fprintf(stderr, "input_fuzz: pick %d outside its array\n", Inspect.pick);
+    abort();
+  }
+  for (const RecordRef& r : Inspect.matches) {
+    if (!RecordExists(map, r)) {
+      fprintf(stderr, "input_fuzz: a find match names no record\n");
+      abort();
+    }
   }
   if (Screen.scalex < 2 || Screen.scalex > MAXSCALE || Screen.scalex != Screen.scaley) {
     fprintf(stderr, "input_fuzz: scale %d,%d out of its bounds\n", Screen.scalex, Screen.scaley);

@@ -13,6 +13,9 @@
 
 #include "interaction/dumps.h"
 #include "interaction/info.h"
+#include "interaction/inspect.h"
+#include "interaction/navigate.h"
+#include "interaction/query.h"
 #include "interaction/mouseu.h"
 #include "interaction/select.h"
 #include "map/insert.h"
@@ -24,6 +27,7 @@
 #include "stats/stats.h"
 #include "surface/graph.h"
 #include "tool/check.h"
+#include "tool/svg.h"
 #include "tool/plantool.h"
 #include "view/display.h"
 #include "view/sprites.h"
@@ -164,6 +168,63 @@ void SelectAt(Tmap* map, int16_t x, int16_t y) {
     std::string l1, l2;
     SpriteInfoText(s, Cursprite, &l1, &l2);
   }
+}
+
+// The inspection on a level of any shape: picks under fixed pixels, information lines, links
+// and find queries of a few records, each drawn as the window draws it.
+void InspectAround(Tmap* map, uint32_t stride) {
+  ResetInspect();
+  const int16_t pixels[][2] = {{0, 0}, {319, 192}, {5, 379}, {639, 479}, {-32768, 32767}};
+  for (const auto& p : pixels) {
+    const int32_t w = WallAtPixel(map, p[0], p[1]);
+    if (w < -1 || w >= map->numwalls) Finding("WallAtPixel gave a wall outside the array");
+    const int32_t s = SectorAtPoint(map, {ScreenXMapX(p[0]), ScreenYMapY(p[1])});
+    if (s < -1 || s >= map->numsectors) Finding("SectorAtPoint gave a sector outside the array");
+  }
+  const char* queries[] = {"tile 0", "tile 1405", "name m", "tag 0", "lotag 65535", "hitag 1",
+                           "sprite 0", "wall 32767", "sector 1", "class enemy"};
+  for (uint32_t q = 0; q < sizeof queries / sizeof queries[0]; q += stride) {
+    FindQuery query;
+    std::string why;
+    if (!ParseFindQuery(queries[q], &query, &why)) Finding("a query of the help did not parse");
+    for (const RecordRef& r : FindMatches(map, element, query))
+      if (!RecordExists(map, r)) Finding("a find match names no record");
+  }
+  const int32_t counts[3] = {map->numsprites, map->numwalls, map->numsectors};
+  for (int kind = 0; kind < 3; ++kind) {
+    for (int32_t i : {int32_t{0}, counts[kind] - 1}) {
+      if (i < 0) continue;
+      const RecordRef r{static_cast<RecordKind>(kind), i};
+      for (const Link& l : FindLinks(map, r))
+        if (!RecordExists(map, l.ref)) Finding("a link names no record");
+      for (const std::string& line : kind == RECORD_WALL     ? WallInfoLines(map, i)
+                                     : kind == RECORD_SECTOR ? SectorInfoLines(map, i)
+                                                             : std::vector<std::string>{})
+        if (line.size() > 78) Finding("an information line is wider than the strip");
+      if (kind == RECORD_SPRITE && i > 32767) continue;
+      if (InspectSetPick(map, r)) RedrawAll(map);
+      if (InspectToggleLinks(map)) RedrawAll(map);
+    }
+  }
+  if (InspectRunQuery(map, "tag 0")) RedrawAll(map);
+  if (InspectStepMatch(map, -1)) RedrawAll(map);
+  ResetInspect();
+  // The whole level in view, cut at the frame, with the status line: on any coordinates the
+  // fit stays inside the view's bounds.
+  FitView(map);
+  if (Screen.scalex < 2 || Screen.scalex > MAXSCALE || Screen.scalex != Screen.scaley)
+    Finding("the fit left the scale outside its bounds");
+  Screen.clipframe = 1;
+  Navigate.status = 1;
+  RedrawAll(map);
+  for (const auto& p : pixels)
+    if (StatusText(map, p[0], p[1]).size() > 78) Finding("the status line is wider than the strip");
+  Screen.clipframe = 0;
+  ResetNavigate();
+  // The whole level as a picture: any level gives a file (its well-formedness is the tests').
+  SvgSettings svg;
+  svg.scale = SvgFitScale(map);
+  if (LevelSvg(map, svg).find("</svg>") == std::string::npos) Finding("the level picture is cut short");
 }
 
 void SelectAround(Tmap* map) {
@@ -326,6 +387,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!always && static_cast<uint32_t>(view) % stride != phase) continue;
     DrawEveryWay(map, view, view == 0 && stride == 1, stride > 1);
     if (view == 0 || view == 8 || stride == 9) SelectAround(map);
+    if (view % 3 == phase % 3) InspectAround(map, stride);
   }
 
   // Sector outlines of the first sectors, drawn and taken back.

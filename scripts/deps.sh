@@ -9,6 +9,7 @@ packages=(
   console-setup-linux                                 # the 8x8 console font the glyphs come from
   help2man                                            # the man pages
   xvfb xauth xdotool x11-apps python3                 # the window tests (x11-apps: xwd)
+  libxml2-dev chromium                                # plantool svg read back; its browser check
   valgrind                                            # scripts/robustness.sh
 )
 missing=()

@@ -2,10 +2,12 @@
 #include "driver/loadmaq7.h"
 
 #include <cstdio>
+#include <string>
 #include <string_view>
 
 #include "interaction/mainloop.h"
 #include "interaction/mouseu.h"
+#include "interaction/navigate.h"
 #include "map/mapbuild.h"
 #include "map/mapio.h"
 #include "names/nameh.h"
@@ -36,22 +38,7 @@ constexpr const char* HELP_TEXT =
     "  --version   print the version and exit\n"
     "\n"
     "Keys:\n"
-    "  Esc           leave (closing the window does the same)\n"
-    "  + or =        zoom in\n"
-    "  -             zoom out\n"
-    "  arrow keys    pan by ten pixels\n"
-    "  right button  centre on the pointer and zoom in; with Shift, zoom out\n"
-    "  both buttons  centre on the pointer\n"
-    "  / or ?        select the sprite under the pointer\n"
-    "  i             write the selected sprite's information line again\n"
-    "  s             cycle the sprite level 0-5\n"
-    "  w             cycle the wall level 0-2\n"
-    "  m             toggle the clear method\n"
-    "  S             toggle the hover selection\n"
-    "  d             toggle drag mode for the buttons\n"
-    "  M             reset the pointer\n"
-    "  *             arm the pen: hold the left button to draw\n"
-    "  8             insert a sprite at the view centre\n"
+    "@KEYS@"
     "\n"
     "Exit status:\n"
     "  0  the viewer was left\n"
@@ -65,7 +52,11 @@ bool AnswerOption(int argc, char** argv) {
   if (argc < 2) return false;
   const std::string_view first = argv[1];
   if (first == "--help") {
-    std::fputs(HELP_TEXT, stdout);
+    // The key list is the help panel's (F1), one list for both.
+    std::string text = HELP_TEXT, keys;
+    for (const std::string& line : HelpLines()) keys += "  " + line + "\n";
+    text.replace(text.find("@KEYS@"), 6, keys);
+    std::fputs(text.c_str(), stdout);
   } else if (first == "--version") {
     std::fputs("planview " PLANVIEW_VERSION "\n", stdout);
   } else {
@@ -81,7 +72,7 @@ const char* MapFileName(int argc, char** argv) {
   return argc > at ? argv[at] : "e1l1.map";
 }
 
-void Init(int argc, char** argv, Tmap** map) {
+void Init(int argc, char** argv, Tmap** map, const ViewSettings& settings) {
   ConClear();
   int32_t core = ConFreeMemory();
   ConPrintf("Core left: %ld Kb, %ld bytes", static_cast<long>(core / 1024), static_cast<long>(core));
@@ -98,18 +89,24 @@ void Init(int argc, char** argv, Tmap** map) {
   DisplaySetTitle(filename);
   // The screen opened, the statistics gathered on it and the first drawing, exactly as
   // plantool render makes its picture.
-  StartView(*map);
+  StartView(*map, settings);
 
   InitMouse();
   ShowMouse();
 }
 
-void Exec(Tmap* map) {
-  ConPrintf("\n");
-  MainLoop(map);
+void ExecBegin() { ConPrintf("\n"); }
+
+void ExecEnd() {
   if (Screen.Usinggraph) closegraph();
   ShowStats();
   DosClose(mapfile);
+}
+
+void Exec(Tmap* map) {
+  ExecBegin();
+  MainLoop(map);
+  ExecEnd();
 }
 
 void Terminate(Tmap* map) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "map/maptypes.h"
+#include "view/start.h"
 
 // When the first argument is exactly --help or --version: prints the usage or the version
 // on standard output and returns true, having opened nothing. False for any other command line.
@@ -10,6 +11,13 @@ bool AnswerOption(int argc, char** argv);
 // argument of exactly "--" (for names that start with '-'); "e1l1.map" when there is none.
 const char* MapFileName(int argc, char** argv);
 
-void Init(int argc, char** argv, Tmap** map);
+// Start-up: the memory line, the tile names, the map, the screen and its first drawing with
+// the settings (the viewer's start-up view unless a host, the web page, asks for another).
+void Init(int argc, char** argv, Tmap** map, const ViewSettings& settings = ViewSettings{});
+// The interactive run: ExecBegin, the main loop until Esc, ExecEnd (the screen closed, the
+// report printed, the map file closed). A host that runs the loop's passes itself (the web
+// page) calls the two halves around them.
 void Exec(Tmap* map);
+void ExecBegin();
+void ExecEnd();
 void Terminate(Tmap* map);

@@ -1,10 +1,16 @@
 // planview's entry: start-up, the interactive run, shut-down.
 #include "driver/loadmaq7.h"
+#include "interaction/navigate.h"
+#include "platform/settings.h"
 
 int main(int argc, char** argv) {
   if (AnswerOption(argc, argv)) return 0;
   Tmap* map = nullptr;
-  Init(argc, argv, &map);
+  // The extras' remembered states; with no file (or nothing in it) the classic viewer.
+  ViewSettings view;
+  view.clip = SettingGetBool("clip", false);
+  Init(argc, argv, &map, view);
+  StartNavigation(map, MapFileName(argc, argv), SettingGetBool("status", false));
   Exec(map);
   Terminate(map);
   return 0;

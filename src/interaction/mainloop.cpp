@@ -2,12 +2,15 @@
 #include "interaction/mainloop.h"
 
 #include "interaction/info.h"
+#include "interaction/inspect.h"
 #include "interaction/mouseu.h"
+#include "interaction/navigate.h"
 #include "interaction/select.h"
 #include "map/insert.h"
 #include "map/tiles.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
+#include "platform/pointer.h"
 #include "surface/graph.h"
 #include "view/display.h"
 #include "view/view.h"
@@ -19,6 +22,33 @@ constexpr int16_t KEY_ESC = 27, KEY_PEN = '*', KEY_PLUS = '+', KEY_EQUALS = '=',
                   KEY_SLASH = '/', KEY_QUERY = '?', KEY_INSERT = '8', KEY_RESETMOUSE = 'M',
                   KEY_SELECTSPRITES = 'S', KEY_DRAG = 'd', KEY_INFO = 'i', KEY_CLEARMETHOD = 'm',
                   KEY_SPRITELEVEL = 's', KEY_WALLLEVEL = 'w';
+// The inspection keys, on codes the table above leaves unbound.
+constexpr int16_t KEY_TAB = 9, KEY_LINKS = 'l', KEY_FIND = 'f', KEY_NEXT = 'n', KEY_PREVIOUS = 'N';
+// The navigation keys.
+constexpr int16_t KEY_CLIP = 'x', KEY_STATUS = 'c', KEY_HOME = 256 + 71, KEY_HELP = 256 + 59,
+                  KEY_RELOAD = 256 + 63;
+
+// The buttons of the pass before, for the click that closes the help panel.
+int16_t lastbuttons = 0;
+
+// A pass while the help panel shows: hover, the pen, the wheel and the middle button pause;
+// the first key or click closes it and does nothing else, and the plan is drawn again.
+bool HelpPass(Tmap* map, int16_t k) {
+  const bool released = lastbuttons != 0 && Mouseb == 0;
+  lastbuttons = Mouseb;
+  PointerWheel();  // turned while the panel shows: dropped
+  if (QuitRequested()) {
+    Navigate.help = false;
+    return true;  // closing the window still leaves
+  }
+  if (k < MOUSELEFT || released) {
+    Navigate.help = false;
+    HideMouse();
+    RedrawAll(map);
+  }
+  ShowMouse();
+  return false;
+}
 constexpr int16_t KEY_UP = 256 + 72, KEY_LEFT = 256 + 75, KEY_RIGHT = 256 + 77,
                   KEY_DOWN = 256 + 80;
 
@@ -50,7 +80,23 @@ void InfoForSelection(const Tmap* map) {
 bool MainLoopPass(Tmap* map) {
   int16_t done = 0;
   int16_t redraw = 0;
-  const int16_t k = GetInput();
+  int16_t k = GetInput();
+  // Set when an information line cleared the strip, so the inspection's rows come back.
+  bool strip_cleared = false;
+
+  if (Navigate.help) return HelpPass(map, k);
+  lastbuttons = Mouseb;
+
+  // While the find prompt is open every key goes to it, and no key command runs; the pointer
+  // codes still do. Closing the window still leaves.
+  if (Inspect.prompt && k < MOUSELEFT) {
+    if (QuitRequested()) {
+      Inspect.prompt = false;
+    } else {
+      redraw = InspectPromptKey(map, k);
+      k = 0;  // no command
+    }
+  }
 
   // With the clear method on, the plan is erased before the command changes the view:
   // the erase draws with the view of the last drawing.
@@ -58,6 +104,7 @@ bool MainLoopPass(Tmap* map) {
   if (Screen.clearmethod != 0) {
     HideMouse();
     hidden = true;
+    EraseInspect(map);
     ClearScreen(map);
   }
 
@@ -81,13 +128,20 @@ bool MainLoopPass(Tmap* map) {
       break;
     case KEY_SLASH:
     case KEY_QUERY:
+      if (Inspect.mode != PICK_SPRITES) {
+        redraw = InspectPickUnderPointer(map);
+        DrawInspectRows(map);
+        break;
+      }
       SelectSprite(map);  // selects whatever the setting of the hover selection
       InfoForSelection(map);
+      strip_cleared = true;
       break;
     case KEY_INSERT:
       // An effect marker with the tags the old viewer gave it; it is not in the report,
       // which describes the level as loaded.
       CreateSprite(map, TILE_EFFECT, INSERT_LOTAG, INSERT_HITAG, Screen.centrex, Screen.centrey);
+      Navigate.inserted = true;  // a reload would drop it: the file watch asks first
       redraw = 1;
       break;
     case KEY_RESETMOUSE:
@@ -100,7 +154,12 @@ bool MainLoopPass(Tmap* map) {
       Dragmap = Toggle(Dragmap);
       break;
     case KEY_INFO:
+      if (Inspect.mode != PICK_SPRITES) {
+        DrawInspectRows(map);
+        break;
+      }
       InfoForSelection(map);
+      strip_cleared = true;
       break;
     case KEY_CLEARMETHOD:
       Screen.clearmethod = Screen.clearmethod == 0 ? 1 : 0;
@@ -142,8 +201,49 @@ bool MainLoopPass(Tmap* map) {
       redraw = 1;
       break;
     case MOUSELEFT:
-      // Also the idle code: with the hover selection on, the selection follows the pointer.
-      if (Screen.selectsprites != 0) ShowSelection(map, SpriteUnderPointer(map));
+      // Also the idle code: with the hover selection on, the selection follows the pointer
+      // (the pick, in the walls and sectors modes), unless links hold it still.
+      if (Screen.selectsprites == 0 || Inspect.linked) break;
+      if (Inspect.mode != PICK_SPRITES) {
+        redraw = InspectHover(map);
+        break;
+      }
+      if (ShowSelection(map, SpriteUnderPointer(map)) != 0) strip_cleared = true;
+      break;
+    case KEY_TAB:
+      redraw = InspectNextMode(map);
+      break;
+    case KEY_LINKS:
+      redraw = InspectToggleLinks(map);
+      break;
+    case KEY_FIND:
+      InspectOpenPrompt();
+      DrawInspectRows(map);
+      break;
+    case KEY_NEXT:
+      redraw = InspectStepMatch(map, 1);
+      break;
+    case KEY_PREVIOUS:
+      redraw = InspectStepMatch(map, -1);
+      break;
+    case KEY_CLIP:
+      redraw = ToggleClip();
+      break;
+    case KEY_STATUS:
+      ToggleStatus(map);
+      break;
+    case KEY_HOME:
+      redraw = FitView(map);
+      break;
+    case KEY_HELP:
+      Navigate.help = true;
+      HideMouse();
+      DrawHelp();
+      ShowMouse();
+      break;
+    case KEY_RELOAD:
+      Navigate.watching = true;  // from now on the file is watched too
+      redraw = ReloadNow(map);
       break;
     case MOUSERIGHT:
       CentreMap(Mousex, Mousey);
@@ -165,8 +265,16 @@ bool MainLoopPass(Tmap* map) {
       break;  // unbound codes ('|' among them) do nothing here
   }
 
+  // The wheel zooms at the pointer and the middle button pans, however many readings came: at
+  // most one redraw per pass. The file watch looks in on quiet passes.
+  if (!Navigate.help) {
+    redraw |= WheelZoom(PointerWheel());
+    redraw |= MiddlePan();
+    if (k == MOUSELEFT) redraw |= WatchFile(map);
+  }
+
   // The pen: the left button alone draws from the current position to the pointer.
-  if (Mouseb == 1) {
+  if (Mouseb == 1 && !Navigate.help) {
     HideMouse();
     lineto(Mousex, Mousey);
     ShowMouse();
@@ -177,14 +285,19 @@ bool MainLoopPass(Tmap* map) {
     // the pass that switched it on redrew with the pointer showing and the pass that
     // switched it off hid it twice and left it hidden into the next pass.
     if (!hidden) HideMouse();
-    ClearScreen(map);
-    DrawScreen(map);
+    RedrawAll(map);
+  } else if (strip_cleared) {
+    DrawExtraRows(map);
+  } else {
+    DrawStatus(map, false);  // follows the pointer: only its row, only when its text changed
   }
   ShowMouse();
   return done != 0;
 }
 
 void MainLoop(Tmap* map) {
+  ResetInspect();  // a loop starts with no inspection, whatever an earlier loop left
+  lastbuttons = 0;
   while (!MainLoopPass(map)) {
   }
 }

@@ -4,6 +4,7 @@
 
 #include "interaction/info.h"
 #include "interaction/mouseu.h"
+#include "view/display.h"
 #include "view/sprites.h"
 #include "view/view.h"
 #include "view/walls.h"
@@ -43,6 +44,7 @@ int16_t MoveSelection(const Tmap* map, int32_t n) {
 
   if (Cursprite != old) {
     HideMouse();
+    const PlanClip clip = BeginPlanClip();
     if (old >= 0 && ValidSprite(map, old)) {
       const Tsprite* was = &map->sprite[old];
       UnHiLiteSprite(was);
@@ -57,6 +59,7 @@ int16_t MoveSelection(const Tmap* map, int32_t n) {
       HiLiteSprite(now);
       ShowSprite(now, 0);
     }
+    EndPlanClip(clip);
     ShowMouse();
   }
   return (Cursprite != old && Cursprite >= 0) ? 1 : 0;

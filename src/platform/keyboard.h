@@ -8,5 +8,9 @@ int KeyRead();       // next code; 0 when none is waiting
 // The queue behind them, filled by the input source in the order the keys came.
 void KeyQueue(int code);
 void KeyQueueClear();
+// The window was closed (or the program told to stop): Esc is queued, and QuitRequested says
+// so until the queue is cleared, so that a panel taking Esc for itself still lets the viewer go.
+void KeyQueueQuit();
+bool QuitRequested();
 // Shift flags as the BIOS gave them: bit 0 right Shift, bit 1 left Shift.
 uint8_t ShiftFlags();

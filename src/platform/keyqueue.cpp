@@ -8,10 +8,19 @@ std::deque<int>& Keys() {
   static std::deque<int> keys;  // oldest first
   return keys;
 }
+bool quit = false;  // a close of the window is waiting to be acted on
 }  // namespace
 
 void KeyQueue(int code) { Keys().push_back(code); }
-void KeyQueueClear() { Keys().clear(); }
+void KeyQueueClear() {
+  Keys().clear();
+  quit = false;
+}
+void KeyQueueQuit() {
+  quit = true;
+  Keys().push_back(27);
+}
+bool QuitRequested() { return quit; }
 bool KeyWaiting() { return !Keys().empty(); }
 
 int KeyRead() {

@@ -11,6 +11,7 @@ struct ScriptStep {
   uint8_t shift;            // shift flags while this reading stands
   std::vector<int> keys;    // DOS codes queued with this reading (0, scan for extended keys)
   int16_t wheel = 0;        // wheel notches turned with this reading (+ up, - down)
+  int32_t ms = 0;           // milliseconds the clock moves on at this reading
 };
 
 // Replaces the script; every PointerRead takes the next step. When the script

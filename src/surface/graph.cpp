@@ -30,8 +30,11 @@ static_assert(sizeof(SurfaceWork) <= 0xFFFF, "the hooks take 16-bit sizes");
 int64_t Max(int64_t a, int64_t b) { return a > b ? a : b; }
 int64_t Min(int64_t a, int64_t b) { return a < b ? a : b; }
 
+// Every writer keeps to the clip rectangle, which is the whole screen while none is set.
 void Plot(int64_t x, int64_t y, uint8_t c) {
-  if (x >= 0 && x <= MAX_X && y >= 0 && y <= MAX_Y) Work->rows[y][x] = c;
+  if (x >= Drawing.clip_left && x <= Drawing.clip_right && y >= Drawing.clip_top &&
+      y <= Drawing.clip_bottom)
+    Work->rows[y][x] = c;
 }
 
 // Row offset y(x) of the midpoint circle at column offset x: the integer y with
@@ -47,12 +50,14 @@ int64_t CircleY(int64_t r, int64_t x) {
 }
 
 // One eighth of the circle: the points (cx + ex*x, cy + ey*y) for the octant's (x, y), or with
-// x and y swapped. Only the column offsets x that put the point's x-driven coordinate on the
-// screen are walked, so a huge circle costs no more than a small one.
+// x and y swapped. Only the column offsets x that put the point's x-driven coordinate inside
+// the clip rectangle are walked, so a huge circle costs no more than a small one.
 void Octant(int64_t cx, int64_t cy, int64_t radius, int ex, int ey, bool swap, uint8_t c) {
   // x drives the screen column when not swapped, the screen row when swapped.
-  const int64_t centre = swap ? cy : cx, lim = swap ? MAX_Y : MAX_X, e = swap ? ey : ex;
-  int64_t xa = e > 0 ? -centre : centre - lim, xb = e > 0 ? lim - centre : centre;
+  const int64_t centre = swap ? cy : cx, e = swap ? ey : ex;
+  const int64_t lo = swap ? Drawing.clip_top : Drawing.clip_left;
+  const int64_t hi = swap ? Drawing.clip_bottom : Drawing.clip_right;
+  int64_t xa = e > 0 ? lo - centre : centre - hi, xb = e > 0 ? hi - centre : centre - lo;
   xa = Max(xa, 0);
   xb = Min(xb, radius);
   if (xa > xb) return;
@@ -84,7 +89,7 @@ void Octant(int64_t cx, int64_t cy, int64_t radius, int ex, int ey, bool swap, u
   }
 }
 
-// A circle with a pixel to spare on every side of the screen (for the thick arc): the
+// A circle with a pixel to spare on every side of the clip rectangle (for the thick arc): the
 // octants' own walk from column offset 0, all eight mirror images plotted at each step.
 void WholeCircle(int cx, int cy, int radius, uint8_t c) {
   const bool thick = Drawing.thickness == LT_THICK;
@@ -115,18 +120,20 @@ void WholeCircle(int cx, int cy, int radius, uint8_t c) {
 // Text in the 8x8 glyphs, top left corner of the first at (x, y); only the set bits are drawn.
 void Glyphs(int64_t x, int64_t y, const char* text) {
   const uint8_t c = static_cast<uint8_t>(Drawing.color);
+  const int64_t left = Drawing.clip_left, right = Drawing.clip_right;
+  const int64_t top = Drawing.clip_top, bottom = Drawing.clip_bottom;
   for (const unsigned char* s = reinterpret_cast<const unsigned char*>(text); *s; ++s, x += 8) {
-    if (x > MAX_X) break;
-    if (x <= -8 || y <= -8 || y > MAX_Y) continue;
+    if (x > right) break;
+    if (x <= left - 8 || y <= top - 8 || y > bottom) continue;
     const uint8_t* glyph = Font8x8[*s];
     for (int row = 0; row < 8; ++row) {
       const int64_t py = y + row;
-      if (py < 0 || py > MAX_Y) continue;
+      if (py < top || py > bottom) continue;
       const uint8_t bits = glyph[row];
       uint8_t* line = Work->rows[py];
       for (int b = 0; b < 8; ++b) {
         const int64_t px = x + b;
-        if ((bits & (0x80 >> b)) && px >= 0 && px <= MAX_X) line[px] = c;
+        if ((bits & (0x80 >> b)) && px >= left && px <= right) line[px] = c;
       }
     }
     VideoDirty = true;
@@ -136,6 +143,35 @@ void Glyphs(int64_t x, int64_t y, const char* text) {
 }  // namespace
 
 void SetHeadless(bool on) { headless = on; }
+
+void SetClipRect(int left, int top, int right, int bottom) {
+  // Cut to the screen; an empty rectangle stays empty, one past the screen's edge at most, so
+  // that the writers' sums with it cannot overflow.
+  Drawing.clip = true;
+  Drawing.clip_left = static_cast<int>(Min(Max(left, 0), MAX_X + 1));
+  Drawing.clip_top = static_cast<int>(Min(Max(top, 0), MAX_Y + 1));
+  Drawing.clip_right = static_cast<int>(Max(Min(right, MAX_X), -1));
+  Drawing.clip_bottom = static_cast<int>(Max(Min(bottom, MAX_Y), -1));
+}
+
+void ClearClipRect() {
+  Drawing.clip = false;
+  Drawing.clip_left = 0;
+  Drawing.clip_top = 0;
+  Drawing.clip_right = MAX_X;
+  Drawing.clip_bottom = MAX_Y;
+}
+
+ClipRect GetClipRect() {
+  return {Drawing.clip, Drawing.clip_left, Drawing.clip_top, Drawing.clip_right, Drawing.clip_bottom};
+}
+
+void RestoreClipRect(const ClipRect& clip) {
+  if (clip.on)
+    SetClipRect(clip.left, clip.top, clip.right, clip.bottom);
+  else
+    ClearClipRect();
+}
 
 void initgraph(int* graphdriver, int* graphmode, const char* pathtodriver) {
   open_failure[0] = '\0';
@@ -269,7 +305,8 @@ void circle(int x, int y, int radius) {
   }
   const uint8_t c = static_cast<uint8_t>(Drawing.color);
   const int64_t r = radius;
-  if (x - r >= 1 && x + r < MAX_X && y - r >= 1 && y + r < MAX_Y) {
+  if (x - r >= Drawing.clip_left + 1 && x + r < Drawing.clip_right && y - r >= Drawing.clip_top + 1 &&
+      y + r < Drawing.clip_bottom) {
     WholeCircle(x, y, radius, c);
     VideoDirty = true;
     return;
@@ -286,10 +323,10 @@ void bar(int left, int top, int right, int bottom) {
   if (!SurfaceReady()) return;
   int64_t l = left < right ? left : right, r = left < right ? right : left;
   int64_t t = top < bottom ? top : bottom, b = top < bottom ? bottom : top;
-  l = Max(l, 0);
-  t = Max(t, 0);
-  r = Min(r, MAX_X);
-  b = Min(b, MAX_Y);
+  l = Max(l, Drawing.clip_left);
+  t = Max(t, Drawing.clip_top);
+  r = Min(r, Drawing.clip_right);
+  b = Min(b, Drawing.clip_bottom);
   if (l > r || t > b) return;
   const uint8_t c = static_cast<uint8_t>(Drawing.fill_style == FILL_EMPTY ? 0 : Drawing.fill_color);
   const size_t w = static_cast<size_t>(r - l + 1);

@@ -35,3 +35,25 @@ void outtextxy(int x, int y, const char* text);
 
 // Opens the surface on an off-screen framebuffer only (plantool render, tests).
 void SetHeadless(bool headless);
+
+// The clip rectangle: while one is set, every drawing operation (lines, rectangles, circles,
+// bars, text; cleardevice still clears the whole screen) writes only the pixels inside it,
+// corners included, and what it does inside is exactly what it does without one. The rectangle
+// is cut to the screen; one with left > right or top > bottom keeps every pixel out. None is set
+// until SetClipRect; initgraph clears it.
+struct ClipRect {
+  bool on;                       // false: the whole screen
+  int left, top, right, bottom;  // inclusive, inside the screen
+};
+void SetClipRect(int left, int top, int right, int bottom);
+void ClearClipRect();
+ClipRect GetClipRect();
+// Sets the rectangle GetClipRect gave (on or off), so that a drawing can restore what it found.
+void RestoreClipRect(const ClipRect& clip);
+
+// A line in the current colour, style and thickness between two points in 64-bit pixels: the
+// pixels, pattern phase and neighbours of the thick line exactly as line() sets them on a screen
+// large enough to hold the whole line, those inside the clip rectangle (or the screen) drawn.
+// The work does not grow with the part outside. Ends beyond +-2^59 draw nothing. The current
+// position stays where it was.
+void LongLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2);

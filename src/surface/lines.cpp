@@ -1,5 +1,6 @@
 // Lines: the reference walk that defines every line's pixels, and the few fast paths that pay on a plan.
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "surface/graph.h"
@@ -7,7 +8,7 @@
 
 namespace {
 
-__extension__ typedef __int128 Wide;  // clipping products of 32-bit coordinates need 67 bits
+__extension__ typedef __int128 Wide;  // clipping products of 61-bit runs need 123 bits
 
 constexpr int MAX_X = SURFACE_MAX_X, MAX_Y = SURFACE_MAX_Y;
 
@@ -39,7 +40,8 @@ int64_t Min(int64_t a, int64_t b) { return a < b ? a : b; }
 // 15 - ((k + phase) & 15) of the pattern is set. Every line's pixels are defined by it and the
 // clipping in Segment; the fast paths below must set exactly the same pixels. Pixels the pattern
 // leaves out are written with what they hold and the step across is taken by a mask, so nothing
-// branches per pixel. (r < 2 * tm <= 2^35, so tm - 1 - r cannot overflow.)
+// branches per pixel. (Runs stay below 2^61, so r + tn < 2 * tm <= 2^63 and tm - 1 - r cannot
+// overflow.)
 [[gnu::noinline]] void ReferenceWalk(uint8_t* p, int64_t n, ptrdiff_t ms, ptrdiff_t ns, int64_t r,
                                      int64_t tn, int64_t tm, unsigned phase, uint16_t pattern,
                                      uint8_t c) {
@@ -174,32 +176,34 @@ template <bool thick>
 // Pixel i of a line (i = 0 at its first point) lies on the major axis at m1 + sm*i and on the
 // minor axis at n1 + sn*j, with j = floor((2*i*an + am) / (2*am)): Bresenham's choice, rounding
 // half-way cases away from the first point. The visible pixels are worked out in closed form, so
-// a clipped line sets exactly the pixels, and keeps exactly the pattern phase, of the whole line.
-// mlim/nlim are the last coordinates on each axis; mstep/nstep the byte distances in VideoRam.
+// a clipped line sets exactly the pixels, and keeps exactly the pattern phase, of the whole line;
+// the work is the same wherever the line's ends lie (runs below 2^61). mlo..mhi and nlo..nhi are
+// the coordinates kept on each axis (the clip rectangle); mstep/nstep the byte distances in VideoRam.
 template <bool fast>
-void Segment(int64_t m1, int64_t n1, int64_t am, int64_t an, int sm, int sn, int mlim, int nlim,
-             ptrdiff_t mstep, ptrdiff_t nstep, bool major_is_x, uint16_t pattern, uint8_t c) {
+void Segment(int64_t m1, int64_t n1, int64_t am, int64_t an, int sm, int sn, int64_t mlo,
+             int64_t mhi, int64_t nlo, int64_t nhi, ptrdiff_t mstep, ptrdiff_t nstep,
+             bool major_is_x, uint16_t pattern, uint8_t c) {
   const int64_t tm = 2 * am, tn = 2 * an;
-  int64_t ia = 0, ib = am, r = am;  // wholly on the screen: the common case, nothing to clip
+  int64_t ia = 0, ib = am, r = am;  // wholly inside: the common case, nothing to clip
   const int64_t m2 = m1 + sm * am, n2 = n1 + sn * an;
-  if (!(m1 >= 0 && m1 <= mlim && n1 >= 0 && n1 <= nlim && m2 >= 0 && m2 <= mlim && n2 >= 0 &&
-        n2 <= nlim)) {
-    // Steps whose major coordinate is on the screen.
+  if (!(m1 >= mlo && m1 <= mhi && n1 >= nlo && n1 <= nhi && m2 >= mlo && m2 <= mhi &&
+        n2 >= nlo && n2 <= nhi)) {
+    // Steps whose major coordinate is kept.
     if (sm > 0) {
-      ia = Max(0, -m1);
-      ib = Min(am, mlim - m1);
+      ia = Max(0, mlo - m1);
+      ib = Min(am, mhi - m1);
     } else {
-      ia = Max(0, m1 - mlim);
-      ib = Min(am, m1);
+      ia = Max(0, m1 - mhi);
+      ib = Min(am, m1 - mlo);
     }
-    // Minor offsets j on the screen, then the steps that give them.
+    // Minor offsets j kept, then the steps that give them.
     int64_t jlo, jhi;
     if (sn > 0) {
-      jlo = Max(0, -n1);
-      jhi = Min(an, nlim - n1);
+      jlo = Max(0, nlo - n1);
+      jhi = Min(an, nhi - n1);
     } else {
-      jlo = Max(0, n1 - nlim);
-      jhi = Min(an, n1);
+      jlo = Max(0, n1 - nhi);
+      jhi = Min(an, n1 - nlo);
     }
     if (jlo > jhi || ia > ib) return;
     if (an > 0) {
@@ -228,13 +232,20 @@ void Segment(int64_t m1, int64_t n1, int64_t am, int64_t an, int sm, int sn, int
   VideoDirty = true;
 }
 
+// The pixels a line may set, inclusive: the clip rectangle, or the screen while none is set.
+struct Keep {
+  int64_t left, top, right, bottom;
+};
+inline Keep Kept() { return {Drawing.clip_left, Drawing.clip_top, Drawing.clip_right, Drawing.clip_bottom}; }
+
 // One pixel-wide line from (x1, y1) to (x2, y2), both inclusive.
 template <bool fast>
-void Stroke(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint16_t pattern, uint8_t c) {
+void Stroke(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint16_t pattern, uint8_t c,
+            const Keep& k) {
   const int64_t dx = x2 - x1, dy = y2 - y1;
   const int64_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
   if (adx == 0 && ady == 0) {
-    if ((pattern & 0x8000) && x1 >= 0 && x1 <= MAX_X && y1 >= 0 && y1 <= MAX_Y) {
+    if ((pattern & 0x8000) && x1 >= k.left && x1 <= k.right && y1 >= k.top && y1 <= k.bottom) {
       Work->rows[y1][x1] = c;
       VideoDirty = true;
     }
@@ -242,9 +253,11 @@ void Stroke(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint16_t pattern, ui
   }
   const int sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
   if (adx >= ady)
-    Segment<fast>(x1, y1, adx, ady, sx, sy, MAX_X, MAX_Y, 1, VIDEO_W, true, pattern, c);
+    Segment<fast>(x1, y1, adx, ady, sx, sy, k.left, k.right, k.top, k.bottom, 1, VIDEO_W, true,
+                  pattern, c);
   else
-    Segment<fast>(y1, x1, ady, adx, sy, sx, MAX_Y, MAX_X, VIDEO_W, 1, false, pattern, c);
+    Segment<fast>(y1, x1, ady, adx, sy, sx, k.top, k.bottom, k.left, k.right, VIDEO_W, 1, false,
+                  pattern, c);
 }
 
 // Fast path: both ends on the screen (thick lines a pixel inside it), solid or short. The same
@@ -294,26 +307,60 @@ void Stroke(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint16_t pattern, ui
 template <bool fast = FAST_PATHS>
 void DrawLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
   const uint8_t c = static_cast<uint8_t>(Drawing.color);
-  Stroke<fast>(x1, y1, x2, y2, Drawing.line_pattern, c);
+  const Keep k = Kept();
+  Stroke<fast>(x1, y1, x2, y2, Drawing.line_pattern, c, k);
   if (Drawing.thickness != LT_THICK) return;
   const int64_t adx = x2 > x1 ? x2 - x1 : x1 - x2, ady = y2 > y1 ? y2 - y1 : y1 - y2;
   const int64_t ox = adx > ady ? 0 : 1, oy = adx > ady ? 1 : 0;
-  Stroke<fast>(x1 - ox, y1 - oy, x2 - ox, y2 - oy, Drawing.line_pattern, c);
-  Stroke<fast>(x1 + ox, y1 + oy, x2 + ox, y2 + oy, Drawing.line_pattern, c);
+  Stroke<fast>(x1 - ox, y1 - oy, x2 - ox, y2 - oy, Drawing.line_pattern, c, k);
+  Stroke<fast>(x1 + ox, y1 + oy, x2 + ox, y2 + oy, Drawing.line_pattern, c, k);
 }
+
+// Both ends (thick lines: and their neighbours) inside the clip rectangle, so that QuickLine,
+// which keeps only to the screen, may draw the line.
+inline bool InsideClip(int x1, int y1, int x2, int y2) {
+  const int m = Drawing.thickness == LT_THICK ? 1 : 0;
+  const int l = Drawing.clip_left + m, r = Drawing.clip_right - m;
+  const int t = Drawing.clip_top + m, b = Drawing.clip_bottom - m;
+  return x1 >= l && x1 <= r && x2 >= l && x2 <= r && y1 >= t && y1 <= b && y2 >= t && y2 <= b;
+}
+
+// line() and lineto(): the fast path when it may draw the line, else the clipping walk. Always
+// inlined, as QuickLine is: the clip test is then one load and a branch that always goes the
+// same way while no clip rectangle is set.
+[[gnu::always_inline]] inline void AnyLine(int x1, int y1, int x2, int y2) {
+  if (Drawing.clip && !InsideClip(x1, y1, x2, y2))
+    DrawLine(x1, y1, x2, y2);
+  else if (!QuickLine(x1, y1, x2, y2))
+    DrawLine(x1, y1, x2, y2);
+}
+
+// The ends LongLine takes: within +-2^59, every run (thick neighbours included) stays below 2^61.
+constexpr int64_t LONG_LIMIT = int64_t{1} << 59;
+inline bool LongOk(int64_t v) { return v >= -LONG_LIMIT && v <= LONG_LIMIT; }
 
 }  // namespace
 
 void line(int x1, int y1, int x2, int y2) {
   if (!SurfaceReady()) return;
-  if (!QuickLine(x1, y1, x2, y2)) DrawLine(x1, y1, x2, y2);
+  AnyLine(x1, y1, x2, y2);
 }
 
 void lineto(int x, int y) {
   if (!SurfaceReady()) return;
-  if (!QuickLine(Drawing.cur_x, Drawing.cur_y, x, y)) DrawLine(Drawing.cur_x, Drawing.cur_y, x, y);
+  AnyLine(Drawing.cur_x, Drawing.cur_y, x, y);
   Drawing.cur_x = x;
   Drawing.cur_y = y;
+}
+
+void LongLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
+  if (!SurfaceReady()) return;
+  if (!LongOk(x1) || !LongOk(y1) || !LongOk(x2) || !LongOk(y2)) return;
+  const auto fits = [](int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; };
+  if (fits(x1) && fits(y1) && fits(x2) && fits(y2))  // the fast paths may take it
+    AnyLine(static_cast<int>(x1), static_cast<int>(y1), static_cast<int>(x2), static_cast<int>(y2));
+  else
+    DrawLine(x1, y1, x2, y2);
 }
 
 void rectangle(int left, int top, int right, int bottom) {

@@ -20,6 +20,10 @@ struct SurfaceState {
   int fill_style = FILL_SOLID;
   int fill_color = 15;
   int cur_x = 0, cur_y = 0;
+  // The rectangle every pixel writer keeps to, inclusive, always inside the screen: the whole
+  // screen unless SetClipRect narrowed it (clip then says so, for the lines' fast path).
+  bool clip = false;
+  int clip_left = 0, clip_top = 0, clip_right = SURFACE_MAX_X, clip_bottom = SURFACE_MAX_Y;
 };
 extern SurfaceState Drawing;
 

@@ -15,7 +15,12 @@
 
 #include "interaction/dumps.h"
 #include "interaction/info.h"
+#include "interaction/inspect.h"
+#include "interaction/mouseu.h"
+#include "interaction/navigate.h"
+#include "interaction/query.h"
 #include "interaction/select.h"
+#include "map/geometry.h"
 #include "map/mapbuild.h"
 #include "map/mapio.h"
 #include "names/nameh.h"
@@ -23,6 +28,7 @@
 #include "platform/files.h"
 #include "platform/outfile.h"
 #include "stats/stats.h"
+#include "stats/statsjson.h"
 #include "surface/graph.h"
 #include "surface/png.h"
 #include "tool/batch.h"
@@ -30,6 +36,7 @@
 #include "tool/cli.h"
 #include "tool/demo.h"
 #include "tool/json.h"
+#include "tool/svg.h"
 #include "view/start.h"
 #include "view/view.h"
 
@@ -47,9 +54,9 @@ constexpr int EXIT_OUTPUT = 4;
 
 constexpr const char* EXIT_TABLE =
     "Exit codes:\n"
-    "  0  done\n"
-    "  1  check found an error (or a warning with --strict)\n"
-    "  2  usage: unknown option, bad number, a record number outside its array\n"
+    "  0  done; find and links found something\n"
+    "  1  check found an error (or a warning with --strict); find and links found nothing\n"
+    "  2  usage: unknown option, bad number, bad query, a record number outside its array\n"
     "  3  an input cannot be opened or is not a regular file\n"
     "  4  an output could not be written\n"
     "With many maps, the exit code is the highest of the maps' codes.\n";
@@ -143,29 +150,6 @@ bool Has(const CommandLine& line, const char* option) { return line.options.coun
 
 // ---- stats ----
 
-void StatsJson(const std::string& path, const Tmap* map) {
-  const statstype& s = Stats;
-  JsonObject o;
-  JsonAddText(&o, "file", path);
-  JsonAddInt(&o, "version", map->version);
-  JsonObject start;
-  JsonAddInt(&start, "x", map->playerstart.posx);
-  JsonAddInt(&start, "y", map->playerstart.posy);
-  JsonAddInt(&start, "z", map->playerstart.posz);
-  JsonAddInt(&start, "angle", map->playerstart.angle);
-  JsonAddInt(&start, "sector", map->playerstart.cursectnum);
-  JsonAddRaw(&o, "start", JsonText(start));
-  JsonObject counts;
-  JsonAddInt(&counts, "sectors", map->numsectors);
-  JsonAddInt(&counts, "walls", map->numwalls);
-  JsonAddInt(&counts, "sprites", map->numsprites);
-  JsonAddRaw(&o, "counts", JsonText(counts));
-  // The report's figures as they stand (not halved), then plantool's own count.
-  for (const StatField& f : STAT_FIELDS) JsonAddInt(&o, f.key, s.*f.counter);
-  JsonAddInt(&o, "outofrange", Outofrange);
-  ConPrintf("%s\n", JsonText(o).c_str());
-}
-
 // A file that can't be read, in JSON mode: its line on standard output too.
 void JsonFileError(const std::string& path) {
   JsonObject o;
@@ -189,7 +173,7 @@ int StatsOne(const std::string& path, bool json, bool header) {
     std::FILE* was = ConSetOutput(ConNowhere());
     GatherStats(l.map);
     ConSetOutput(was);
-    StatsJson(path, l.map);
+    ConPrintf("%s\n", StatsJson(path, l.map).c_str());
   }
   Release(&l);
   return EXIT_DONE;
@@ -315,43 +299,205 @@ int CmdDemo(const Command& cmd, const CommandLine& line) {
 // The information line numbers sprites with 16 bits.
 constexpr int64_t INFO_SPRITES = 32768;
 
+// A record given as KIND N (two operands) or KIND:N (one value), checked against the level.
+// The reason it is not one, or "".
+std::string RecordOf(const Tmap* map, const std::string& kind, const std::string& number,
+                     RecordRef* ref) {
+  if (!RecordKindOf(kind, &ref->kind)) return "takes sprite, wall or sector, not " + kind;
+  int64_t n;
+  if (!ParseInteger(number, INT64_MIN, INT64_MAX, &n)) return "not a " + kind + " number: " + number;
+  const int64_t count = ref->kind == RECORD_SPRITE ? map->numsprites
+                        : ref->kind == RECORD_WALL ? map->numwalls
+                                                   : map->numsectors;
+  if (n < 0 || n >= count)
+    return kind + " " + number + " is outside the " + kind + " array " + Span(count);
+  ref->index = static_cast<int32_t>(n);
+  return "";
+}
+
+// KIND:N split at its colon.
+bool SplitRecord(const std::string& v, std::string* kind, std::string* number) {
+  const size_t colon = v.find(':');
+  if (colon == std::string::npos) return false;
+  *kind = v.substr(0, colon);
+  *number = v.substr(colon + 1);
+  return true;
+}
+
+const char* NamesPath(const CommandLine& line) {
+  auto it = line.options.find("--names");
+  return it != line.options.end() ? it->second.c_str() : "names.h";
+}
+
 int CmdInfo(const Command& cmd, const CommandLine& line) {
   const std::vector<std::string>& ops = line.operands;
-  if (ops.size() != 2) return Usage(cmd, "info needs a map and a sprite number");
+  if (ops.size() != 2 && ops.size() != 3)
+    return Usage(cmd, "info needs a map and a sprite number, or a map, wall or sector and a number");
+  const std::string kind = ops.size() == 3 ? ops[1] : "sprite";
+  const std::string& number = ops.back();
+  RecordKind k;
+  if (!RecordKindOf(kind, &k)) return Usage(cmd, "info takes sprite, wall or sector, not " + kind);
   int64_t n;
-  if (!ParseInteger(ops[1], INT64_MIN, INT64_MAX, &n))
-    return Usage(cmd, "not a sprite number: " + ops[1]);
+  if (!ParseInteger(number, INT64_MIN, INT64_MAX, &n))
+    return Usage(cmd, "not a " + kind + " number: " + number);
   Loaded l;
   if (!Load(ops[0], &l)) return EXIT_INPUT;
-  const int64_t count = l.map->numsprites;
-  std::string why;
-  if (n < 0 || n >= count)
-    why = "sprite " + ops[1] + " is outside the sprite array " + Span(count);
-  else if (n >= INFO_SPRITES)
-    why = "sprite " + ops[1] + ": the information line numbers sprites 0.." +
-          std::to_string(INFO_SPRITES - 1) + " (this level has 0.." + std::to_string(count - 1) +
-          ")";
+  RecordRef ref{};
+  std::string why = RecordOf(l.map, kind, number, &ref);
+  if (why.empty() && k == RECORD_SPRITE && n >= INFO_SPRITES)
+    why = "sprite " + number + ": the information line numbers sprites 0.." +
+          std::to_string(INFO_SPRITES - 1) + " (this level has 0.." +
+          std::to_string(l.map->numsprites - 1) + ")";
   if (!why.empty()) {
     Release(&l);
     return Usage(cmd, why);
   }
-  auto it = line.options.find("--names");
-  const char* names = it != line.options.end() ? it->second.c_str() : "names.h";
-  if (!LoadNames(names, false)) {
+  if (!LoadNames(NamesPath(line), false)) {
     Release(&l);
     return EXIT_INPUT;
   }
-  const Tsprite* sprite = &l.map->sprite[static_cast<size_t>(n)];
-  if (Has(line, "--json")) {
-    ConPrintf("%s\n", InfoJson(sprite, static_cast<int16_t>(n)).c_str());
+  const bool json = Has(line, "--json");
+  if (k == RECORD_SPRITE) {
+    const Tsprite* sprite = &l.map->sprite[static_cast<size_t>(n)];
+    if (json) {
+      ConPrintf("%s\n", InfoJson(sprite, static_cast<int16_t>(n)).c_str());
+    } else {
+      std::string line1, line2;
+      SpriteInfoText(sprite, static_cast<int16_t>(n), &line1, &line2);
+      ConPrintf("%s\n%s\n", line1.c_str(), line2.c_str());
+    }
   } else {
-    std::string line1, line2;
-    SpriteInfoText(sprite, static_cast<int16_t>(n), &line1, &line2);
-    ConPrintf("%s\n%s\n", line1.c_str(), line2.c_str());
+    const std::vector<std::string> lines = k == RECORD_WALL ? WallInfoLines(l.map, ref.index)
+                                                            : SectorInfoLines(l.map, ref.index);
+    if (json) {
+      JsonObject o;
+      JsonAddText(&o, "record", RecordWord(k));
+      JsonAddInt(&o, "index", ref.index);
+      std::string list;
+      for (const std::string& t : lines) list += (list.empty() ? "" : ",") + JsonString(t);
+      JsonAddRaw(&o, "lines", "[" + list + "]");
+      JsonAddRaw(&o, kind.c_str(), k == RECORD_WALL ? WallJson(l.map->wall[static_cast<size_t>(n)])
+                                                    : SectorJson(l.map->sector[static_cast<size_t>(n)]));
+      ConPrintf("%s\n", JsonText(o).c_str());
+    } else {
+      for (const std::string& t : lines) ConPrintf("%s\n", t.c_str());
+    }
   }
   ReleaseNames();
   Release(&l);
   return EXIT_DONE;
+}
+
+// ---- links and find ----
+
+// The sector a wall belongs to: the first whose run holds it; -1 none.
+std::vector<int32_t> WallSectors(const Tmap* map) {
+  std::vector<int32_t> of(map->numwalls, -1);
+  for (int32_t s = map->numsectors - 1; s >= 0; --s) {
+    int32_t first, last;
+    if (!SectorRun(map, s, &first, &last)) continue;
+    for (int32_t w = first; w <= last; ++w) of[static_cast<size_t>(w)] = s;
+  }
+  return of;
+}
+
+// One line about a found or linked record; field is the matched tag field (links) or null.
+std::string RecordLine(const Tmap* map, const std::vector<int32_t>& wallsector, RecordRef r,
+                       const char* field, bool json) {
+  int32_t x = 0, y = 0;
+  const bool placed = RecordPoint(map, r, &x, &y);
+  const size_t i = static_cast<size_t>(r.index);
+  int32_t sector = -1;
+  int16_t tile = 0;
+  uint16_t lotag, hitag;
+  RecordTags(map, r, &lotag, &hitag);
+  if (r.kind == RECORD_SPRITE) {
+    sector = map->sprite[i].sectnum;
+    tile = map->sprite[i].picnum;
+  } else if (r.kind == RECORD_WALL) {
+    sector = wallsector[i];
+    tile = map->wall[i].picnum;
+  } else {
+    sector = r.index;
+    tile = map->sector[i].floorpicnum;
+  }
+  const char* name = "";
+  FindTileName(element, tile, &name);
+  if (json) {
+    JsonObject o;
+    JsonAddText(&o, "record", RecordWord(r.kind));
+    JsonAddInt(&o, "index", r.index);
+    if (field) JsonAddText(&o, "field", field);
+    if (placed) {
+      JsonAddInt(&o, "x", x);
+      JsonAddInt(&o, "y", y);
+    } else {
+      JsonAddNull(&o, "x");
+      JsonAddNull(&o, "y");
+    }
+    JsonAddInt(&o, "sector", sector);
+    JsonAddInt(&o, "tile", tile);
+    JsonAddText(&o, "name", name);
+    JsonAddInt(&o, "lotag", lotag);
+    JsonAddInt(&o, "hitag", hitag);
+    return JsonText(o);
+  }
+  std::string s = std::string(RecordWord(r.kind)) + " " + std::to_string(r.index);
+  if (field) s += std::string("  ") + field;
+  s += placed ? "  at " + std::to_string(x) + "," + std::to_string(y) : std::string("  at -");
+  s += "  sector " + std::to_string(sector) + "  tile " + std::to_string(tile);
+  if (*name) s += std::string(" ") + name;
+  s += "  lotag " + std::to_string(lotag) + "  hitag " + std::to_string(hitag);
+  return s;
+}
+
+int CmdLinks(const Command& cmd, const CommandLine& line) {
+  const std::vector<std::string>& ops = line.operands;
+  if (ops.size() != 3) return Usage(cmd, "links needs a map, sprite, wall or sector, and a number");
+  RecordRef k{};
+  if (!RecordKindOf(ops[1], &k.kind)) return Usage(cmd, "links takes sprite, wall or sector, not " + ops[1]);
+  Loaded l;
+  if (!Load(ops[0], &l)) return EXIT_INPUT;
+  RecordRef ref{};
+  const std::string why = RecordOf(l.map, ops[1], ops[2], &ref);
+  if (!why.empty()) {
+    Release(&l);
+    return Usage(cmd, why);
+  }
+  if (!LoadNames(NamesPath(line), !Has(line, "--names"))) {
+    Release(&l);
+    return EXIT_INPUT;
+  }
+  const std::vector<Link> links = FindLinks(l.map, ref);
+  const std::vector<int32_t> ws = WallSectors(l.map);
+  for (const Link& k2 : links)
+    ConPrintf("%s\n", RecordLine(l.map, ws, k2.ref, LinkFieldsText(k2.fields), Has(line, "--json")).c_str());
+  ReleaseNames();
+  Release(&l);
+  return links.empty() ? EXIT_PROBLEMS : EXIT_DONE;
+}
+
+int CmdFind(const Command& cmd, const CommandLine& line) {
+  const std::vector<std::string>& ops = line.operands;
+  if (ops.size() < 2) return Usage(cmd, "find needs a map and a query");
+  std::string text;
+  for (size_t i = 1; i < ops.size(); ++i) text += (i > 1 ? " " : "") + ops[i];
+  FindQuery q;
+  std::string why;
+  if (!ParseFindQuery(text, &q, &why)) return Usage(cmd, "bad query: " + why);
+  Loaded l;
+  if (!Load(ops[0], &l)) return EXIT_INPUT;
+  if (!LoadNames(NamesPath(line), !Has(line, "--names"))) {
+    Release(&l);
+    return EXIT_INPUT;
+  }
+  const std::vector<RecordRef> found = FindMatches(l.map, element, q);
+  const std::vector<int32_t> ws = WallSectors(l.map);
+  for (const RecordRef& r : found)
+    ConPrintf("%s\n", RecordLine(l.map, ws, r, nullptr, Has(line, "--json")).c_str());
+  ReleaseNames();
+  Release(&l);
+  return found.empty() ? EXIT_PROBLEMS : EXIT_DONE;
 }
 
 // ---- render ----
@@ -362,6 +508,14 @@ struct RenderOptions {
   bool names_given = false;
   ViewSettings view;  // the viewer's start-up, changed by the options
   int32_t select = -1;
+  std::string pick, links;  // KIND:N as given
+  std::string find;         // a query, as typed at the prompt
+  bool find_given = false;
+  int64_t match = 1;        // the match to step to (n pressed match - 1 times)
+  bool fit = false;         // Home pressed after start-up
+  bool status = false;      // the status line with the pointer at (statusx, statusy)
+  int32_t statusx = 0, statusy = 0;
+  bool help = false;        // F1's panel open over it all
 };
 
 // The options' values, or the one-line reason they are wrong.
@@ -404,9 +558,39 @@ std::string ReadRender(const CommandLine& line, RenderOptions* o) {
       if (!ParseInteger(v, 0, 32767, &n))
         return "--select takes a sprite number 0..32767, not " + v;
       o->select = static_cast<int32_t>(n);
+    } else if (name == "--pick" || name == "--links") {
+      std::string kind, number;
+      if (!SplitRecord(v, &kind, &number))
+        return name + " takes KIND:N (sprite, wall or sector), not " + v;
+      (name == "--pick" ? o->pick : o->links) = v;
+    } else if (name == "--find") {
+      o->find = v;
+      o->find_given = true;
+    } else if (name == "--clip") {
+      o->view.clip = true;
+    } else if (name == "--fit") {
+      o->fit = true;
+    } else if (name == "--help-screen") {
+      o->help = true;
+    } else if (name == "--status") {
+      if (!ParsePoint(v, &o->statusx, &o->statusy) || o->statusx < -32768 || o->statusx > 32767 ||
+          o->statusy < -32768 || o->statusy > 32767)
+        return "--status takes the pointer's screen point X,Y, not " + v;
+      o->status = true;
+    } else if (name == "--match") {
+      if (!ParseInteger(v, 1, INT32_MAX, &n)) return "--match takes a match number from 1, not " + v;
+      o->match = n;
     }
   }
   if (o->out.empty()) return "render needs -o OUT.png";
+  if ((o->select >= 0) + !o->pick.empty() + !o->links.empty() > 1)
+    return "--select, --pick and --links each pick a record: give one";
+  if (line.options.count("--match") && !o->find_given) return "--match needs --find";
+  if (o->find_given) {
+    FindQuery q;
+    std::string why;
+    if (!ParseFindQuery(o->find, &q, &why)) return "bad query: " + why;
+  }
   return "";
 }
 
@@ -423,7 +607,22 @@ int CmdRender(const Command& cmd, const CommandLine& line) {
     Release(&l);
     return Usage(cmd, why);
   }
-  if (o.select >= 0 && !LoadNames(o.names.c_str(), !o.names_given)) {
+  if (o.select >= 0) o.pick = "sprite:" + std::to_string(o.select);
+  RecordRef pick{RECORD_SPRITE, -1};
+  const std::string& given = !o.pick.empty() ? o.pick : o.links;
+  if (!given.empty()) {
+    std::string kind, number;
+    SplitRecord(given, &kind, &number);
+    std::string why = RecordOf(map, kind, number, &pick);
+    if (why.empty() && pick.kind == RECORD_SPRITE && pick.index >= INFO_SPRITES)
+      why = "sprite " + number + " cannot be selected (0.." + std::to_string(INFO_SPRITES - 1) + ")";
+    if (!why.empty()) {
+      Release(&l);
+      return Usage(cmd, why);
+    }
+  }
+  const bool names = pick.index >= 0 || o.find_given;
+  if (names && !LoadNames(o.names.c_str(), !o.names_given)) {
     Release(&l);
     return EXIT_INPUT;
   }
@@ -435,10 +634,35 @@ int CmdRender(const Command& cmd, const CommandLine& line) {
   std::FILE* was = ConSetOutput(ConNowhere());
   StartView(map, o.view);
   ConSetOutput(was);
-  if (o.select >= 0) {
-    ShowSelection(map, o.select);  // what the hover selection does when the pointer comes onto it
-    ReleaseNames();
+  // The window's steps, in the order a user takes them: Home, the pick (hovering over the
+  // record, after Tab to its mode), l, the find prompt and n, c with the pointer at a point, F1.
+  if (o.fit && FitView(map)) RedrawAll(map);
+  if (pick.index >= 0 && InspectSetPick(map, pick)) RedrawAll(map);
+  if (!o.links.empty() && InspectToggleLinks(map)) RedrawAll(map);
+  if (o.find_given) {
+    int16_t redraw = InspectRunQuery(map, o.find);
+    const auto found = static_cast<int64_t>(Inspect.matches.size());
+    if (o.match > 1 && o.match > found) {
+      closegraph();
+      ReleaseNames();
+      Release(&l);
+      return Usage(cmd, "--match " + std::to_string(o.match) + ": the query has " +
+                            std::to_string(found) + " match" + (found == 1 ? "" : "es"));
+    }
+    for (int64_t i = 1; i < o.match; ++i) redraw |= InspectStepMatch(map, 1);
+    if (redraw) RedrawAll(map);
   }
+  if (o.status) {
+    Mousex = static_cast<int16_t>(o.statusx);
+    Mousey = static_cast<int16_t>(o.statusy);
+    Navigate.status = 1;
+    DrawStatus(map, true);
+  }
+  if (o.help) {
+    Navigate.help = true;
+    DrawHelp();
+  }
+  if (names) ReleaseNames();
 
   std::vector<uint8_t> png;
   const char* why = "";
@@ -487,18 +711,46 @@ const std::vector<Command>& Commands() {
        "  --json      the record as one JSON object, every field under its name\n",
        {{"--json", false, nullptr}},
        CmdDump},
-      {"info", "plantool info [--json] [--names FILE] MAP N\n",
-       "the two information lines of sprite N",
-       "Prints the two lines planview writes under the plan for sprite N.\n"
+      {"info", "plantool info [--json] [--names FILE] MAP [sprite|wall|sector] N\n",
+       "the information lines of a sprite, wall or sector",
+       "Prints the lines planview writes under the plan for sprite N (two lines), or for\n"
+       "wall or sector N as the Tab pick shows them (four lines).\n"
        "\n"
        "  --names FILE  the tile names (default: names.h in the current folder)\n"
-       "  --json        line1, line2, tile, name, lotag, hitag, sector and line2_text\n",
+       "  --json        a sprite: line1, line2, tile, name, lotag, hitag, sector and\n"
+       "                line2_text; a wall or sector: record, index, lines and the record\n",
        {{"--json", false, nullptr}, {"--names", true, nullptr}},
        CmdInfo},
+      {"links", "plantool links [--json] [--names FILE] MAP sprite|wall|sector N\n",
+       "the records sharing a tag value with one record",
+       "Lists every sprite, wall and sector whose lotag or hitag equals one of the record's\n"
+       "non-zero tags (the l key's green marks): one line each with the field that\n"
+       "matched and its position. A value link only: what tags mean is the game's business.\n"
+       "Exit 0 when something is linked, 1 when nothing is.\n"
+       "\n"
+       "  --names FILE  the tile names (default: names.h, if present)\n"
+       "  --json        one object per line: record, index, field, x, y, sector, tile,\n"
+       "                name, lotag, hitag\n",
+       {{"--json", false, nullptr}, {"--names", true, nullptr}},
+       CmdLinks},
+      {"find", "plantool find [--json] [--names FILE] MAP QUERY...\n",
+       "the records a find query matches",
+       "Lists the records the f key's query matches, sprites then walls then sectors. The\n"
+       "query is the remaining words: tile N, name TEXT (prefix of the tile name, any case),\n"
+       "lotag N, hitag N, tag N, sprite N, wall N, sector N, class NAME. Exit 0 with\n"
+       "matches, 1 without, 2 for a query that does not parse.\n"
+       "\n"
+       "  --names FILE  the tile names (default: names.h, if present)\n"
+       "  --json        one object per line: record, index, x, y, sector, tile, name,\n"
+       "                lotag, hitag\n",
+       {{"--json", false, nullptr}, {"--names", true, nullptr}},
+       CmdFind},
       {"render",
        "plantool render MAP -o OUT.png [--centre X,Y] [--scale S] [--zoom N]\n"
        "                [--sprite-level L] [--wall-level L] [--method walls|sectors]\n"
-       "                [--select N] [--names FILE]\n",
+       "                [--select N] [--pick KIND:N] [--links KIND:N]\n"
+       "                [--find QUERY [--match K]] [--clip] [--fit] [--status X,Y]\n"
+       "                [--help-screen] [--names FILE]\n",
        "the screen right after start-up, as a 16-colour PNG",
        "Draws the screen as planview shows it right after start-up, pixel for pixel.\n"
        "--centre and --scale are set first, then the --zoom steps are taken from there.\n"
@@ -510,8 +762,18 @@ const std::vector<Command>& Commands() {
        "  --sprite-level L      0..5, as the s key cycles them\n"
        "  --wall-level L        0..2, as the w key cycles them\n"
        "  --method walls|sectors  how walls are drawn\n"
-       "  --select N            what hovering over sprite N shows\n"
-       "  --names FILE          tile names for --select (default names.h, if present)\n",
+       "  --select N            what hovering over sprite N shows (--pick sprite:N)\n"
+       "  --pick KIND:N         what hovering over sprite, wall or sector N shows (after\n"
+       "                        Tab to that pick mode)\n"
+       "  --links KIND:N        the record picked and its links shown, as the l key\n"
+       "  --find QUERY          the query run at the f prompt: matches marked, the view\n"
+       "                        centred on the first\n"
+       "  --match K             then n pressed to reach match K\n"
+       "  --clip                the plan cut at the frame, as the x key draws it\n"
+       "  --fit                 the whole level in view, as the Home key shows it\n"
+       "  --status X,Y          the status line (c) with the pointer at screen point X,Y\n"
+       "  --help-screen         the help panel (F1) over it all\n"
+       "  --names FILE          tile names (default names.h, if present)\n",
        {{"-o", true, nullptr},
         {"--centre", true, "--center"},
         {"--scale", true, nullptr},
@@ -520,8 +782,49 @@ const std::vector<Command>& Commands() {
         {"--wall-level", true, nullptr},
         {"--method", true, nullptr},
         {"--select", true, nullptr},
+        {"--pick", true, nullptr},
+        {"--links", true, nullptr},
+        {"--find", true, nullptr},
+        {"--match", true, nullptr},
+        {"--clip", false, nullptr},
+        {"--fit", false, nullptr},
+        {"--status", true, nullptr},
+        {"--help-screen", false, nullptr},
         {"--names", true, nullptr}},
        CmdRender},
+      {"svg",
+       "plantool svg MAP -o OUT.svg [--scale S] [--sprite-level L] [--wall-level L]\n"
+       "             [--labels sectors,walls,sprites,tags] [--names FILE]\n"
+       "             [--links KIND:N] [--find QUERY]\n",
+       "the whole level as one SVG picture of any size",
+       "Draws the whole plan as one SVG picture, by the plan's drawing rules but without the\n"
+       "screen's frame: every wall and sprite the levels draw, wherever it lies. Each wall,\n"
+       "sprite and sector is one element with an id (wall-12, sprite-3, sector-5), classes\n"
+       "naming its kind and a title holding its information lines.\n"
+       "\n"
+       "  -o OUT.svg            the file to write (- for standard output)\n"
+       "  --scale S             map units per pixel, 1..32767 (default: the smallest at\n"
+       "                        which the level fits 4096 pixels)\n"
+       "  --sprite-level L      0..5, as the s key cycles them\n"
+       "  --wall-level L        0..2, as the w key cycles them\n"
+       "  --labels LIST         sectors,walls,sprites: their numbers; tags: L12 H3 where\n"
+       "                        a tag is not 0\n"
+       "  --names FILE          tile names for the titles (default names.h, if present)\n"
+       "  --links KIND:N        the record and its tag links marked, as the l key\n"
+       "  --find QUERY          the query's matches marked, as the f prompt\n",
+       {{"-o", true, nullptr},
+        {"--scale", true, nullptr},
+        {"--sprite-level", true, nullptr},
+        {"--wall-level", true, nullptr},
+        {"--labels", true, nullptr},
+        {"--names", true, nullptr},
+        {"--links", true, nullptr},
+        {"--find", true, nullptr}},
+       [](const Command& cmd, const CommandLine& line) {
+         std::string why;
+         const int code = SvgCommand(line, &why);
+         return why.empty() ? code : Usage(cmd, why);
+       }},
       {"demo", "plantool demo OUT.map\n", "writes the bundled demo level",
        "Writes the bundled demo level (- for standard output).\n", {}, CmdDemo},
       {"help", "plantool help [COMMAND]\n", "this help, or a command's usage and options",

@@ -9,30 +9,10 @@
 
 namespace {
 
-// Walls sector by sector: from each sector's first wall, wallnum steps along point2.
-// A wall between two sectors is drawn once for each; neither the wall level nor the
-// one-way neighbour test applies. A step that would leave the wall array ends that
-// sector's walk.
 void DrawSectorWalls(const Tmap* map) {
-  for (int32_t s = 0; s < map->numsectors; ++s) {
-    const Tsector& sec = map->sector[s];
-    int32_t w = sec.wallptr;
-    for (int32_t k = 0; k < sec.wallnum; ++k) {
-      if (!ValidWall(map, w)) break;
-      int32_t n = map->wall[w].point2;
-      if (!ValidWall(map, n)) break;
-      ShowWall(&map->wall[w], &map->wall[n], WALL_DRAW);
-      w = n;
-      // Back at the first wall: the rest of the walk goes round the same loop again, and a
-      // loop drawn again changes no pixel. Only the last part-loop, which decides what lies
-      // on top, is drawn, so a count far larger than the loop costs no time.
-      if (w == sec.wallptr) {
-        int32_t loop = k + 1;
-        int32_t left = sec.wallnum - loop;
-        k += left - left % loop;
-      }
-    }
-  }
+  WalkSectorWalls(map, [map](int32_t w, int32_t n) {
+    ShowWall(&map->wall[w], &map->wall[n], WALL_DRAW);
+  });
 }
 
 }  // namespace
@@ -49,7 +29,11 @@ void DrawScreen(const Tmap* map) {
   int16_t cy = static_cast<int16_t>(static_cast<int16_t>(Screen.maptop + Screen.mapbottom) / 2);
   circle(cx, cy, 5);
   // A selection that no longer names a sprite of this map gets no box.
-  if (Cursprite >= 0 && ValidSprite(map, Cursprite)) HiLiteSprite(&map->sprite[Cursprite]);
+  if (Cursprite >= 0 && ValidSprite(map, Cursprite)) {
+    const PlanClip clip = BeginPlanClip();
+    HiLiteSprite(&map->sprite[Cursprite]);
+    EndPlanClip(clip);
+  }
 }
 
 void DisplayMap(const Tmap* map) {
@@ -67,8 +51,10 @@ void DisplayMap(const Tmap* map) {
   } else if (Screen.drawmethod == SECTORS) {
     DrawSectorWalls(map);
   }
+  const PlanClip clip = BeginPlanClip();
   DrawSprites(map->sprite, map->numsprites, Screen.spritelevel);
   ShowPlayerStart(&map->playerstart, 0);
+  EndPlanClip(clip);
 }
 
 void ClearScreen(const Tmap* map) {
@@ -80,6 +66,20 @@ void ClearScreen(const Tmap* map) {
   // Erase by drawing again in black with the current view: every wall and sprite,
   // whatever the levels. The frame, centre mark, box and text stay.
   HideWalls(map->wall, map->numwalls);
+  const PlanClip clip = BeginPlanClip();
   HideSprites(map->sprite, map->numsprites);
   ShowPlayerStart(&map->playerstart, 1);
+  EndPlanClip(clip);
+}
+
+PlanClip BeginPlanClip() {
+  PlanClip c{false, GetClipRect()};
+  if (Screen.clipframe == 0) return c;
+  c.set = true;
+  SetClipRect(Screen.mapleft + 1, Screen.maptop + 1, Screen.mapright - 1, Screen.mapbottom - 1);
+  return c;
+}
+
+void EndPlanClip(const PlanClip& clip) {
+  if (clip.set) RestoreClipRect(clip.was);
 }

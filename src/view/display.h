@@ -2,8 +2,46 @@
 #pragma once
 
 #include "map/maptypes.h"
+#include "surface/graph.h"
 
 // The frame, the plan, the centre mark and the box of the selection (Cursprite), if any.
 void DrawScreen(const Tmap* map);
 void DisplayMap(const Tmap* map);
 void ClearScreen(const Tmap* map);
+
+// While the plan is cut at the frame (Screen.clipframe), the surface's clip rectangle is the
+// frame's inside between these two, so that nothing of the plan (sprites, the player start's
+// star, the selection box, marks) reaches past it; with the classic plan they do nothing.
+struct PlanClip {
+  bool set;       // a rectangle was set here
+  ClipRect was;   // what to put back
+};
+PlanClip BeginPlanClip();
+void EndPlanClip(const PlanClip& clip);
+
+// Walls sector by sector, as the sectors method draws them: from each sector's first wall,
+// wallnum steps along point2, visit(wall, its point2 wall) for each. A wall between two
+// sectors is visited once for each; neither the wall level nor the one-way neighbour test
+// applies. A step that would leave the wall array ends that sector's walk.
+template <class Visit>
+void WalkSectorWalls(const Tmap* map, Visit&& visit) {
+  for (int32_t s = 0; s < map->numsectors; ++s) {
+    const Tsector& sec = map->sector[s];
+    int32_t w = sec.wallptr;
+    for (int32_t k = 0; k < sec.wallnum; ++k) {
+      if (!ValidWall(map, w)) break;
+      const int32_t n = map->wall[w].point2;
+      if (!ValidWall(map, n)) break;
+      visit(w, n);
+      w = n;
+      // Back at the first wall: the rest of the walk goes round the same loop again, and a
+      // loop visited again changes nothing. Only the last part-loop, which decides what lies
+      // on top, is visited, so a count far larger than the loop costs no time.
+      if (w == sec.wallptr) {
+        const int32_t loop = k + 1;
+        const int32_t left = sec.wallnum - loop;
+        k += left - left % loop;
+      }
+    }
+  }
+}

@@ -164,3 +164,18 @@ inline int16_t SpriteLevelOf(const Tsprite& s) {
 inline bool WallLevelDraws(const Twall& w, int16_t walllevel) {
   return walllevel != 2 && !(walllevel == 1 && w.nextsector != -1);
 }
+
+// Whether the plan's wall list (the walls method) draws wall i, its visibility aside: the wall
+// level's test, a neighbour and end point inside the array, and not the reverse side of a
+// one-way wall. The plan's own loop tests the same in a cheaper order.
+inline bool WallListDraws(const Twall* walls, uint16_t numwalls, int32_t i, int16_t walllevel) {
+  const Twall& w = walls[i];
+  if (!WallLevelDraws(w, walllevel)) return false;
+  if (w.nextwall < -1 || w.nextwall >= numwalls) return false;
+  if (w.point2 < 0 || w.point2 >= numwalls) return false;
+  return !(w.nextwall != -1 && walls[w.nextwall].cstat.oneway);
+}
+
+// Whether a sprite's figure is drawn thick: hitscan sprites, and the one effect tile that
+// always is.
+inline bool SpriteThick(const Tsprite& s) { return s.cstat.hitscan || s.picnum == TILE_SEENINE; }

@@ -1,12 +1,12 @@
 // Sprite and player-start drawing: figures, teleporter circles, arrows, level filter, box.
 #include "view/sprites.h"
 
-#include <cmath>
 #include <cstdint>
 
 #include "map/tiles.h"
 #include "surface/graph.h"
 #include "view/kinds.h"
+#include "view/portable.h"
 #include "view/view.h"
 
 namespace {
@@ -19,31 +19,6 @@ inline int16_t Sub16(int32_t a, int32_t b) {
   return static_cast<int16_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
 }
 inline int16_t Low16(int32_t v) { return static_cast<int16_t>(v); }
-
-// A floating-point pixel coordinate or size truncated toward zero. The sizes and points
-// are worked out in long double, the extended precision the old program's coprocessor
-// used: a base-line end that lies a hair below a whole pixel lands on the pixel before,
-// as it did there. A value beyond the 16-bit pixel range (only reachable with a view
-// state no zoom step produces; the coprocessor stored its "indefinite" -32768 for it)
-// stops at the edge of the range instead.
-//
-// On x86 the truncating store would switch the coprocessor's rounding mode there and back for
-// every value, a switch that costs a sprite-heavy redraw at the start-up scale a sixth of its
-// time; the value is stored in the rounding mode in force and then stepped toward zero when it
-// was rounded away from it, which is the same integer.
-inline int16_t TruncPixel(long double v) {
-  if (!(v > -32768.0L)) return v != v ? 0 : -32768;  // NaN reads as 0
-  if (v >= 32767.0L) return 32767;
-#if defined(__x86_64__) || defined(__i386__)
-  int64_t r;
-  asm("fistpll %0" : "=m"(r) : "t"(v) : "st");
-  const auto away = static_cast<long double>(r);
-  if (v >= 0 ? away > v : away < v) r += v >= 0 ? -1 : 1;
-  return static_cast<int16_t>(r);
-#else
-  return static_cast<int16_t>(v);
-#endif
-}
 
 Tplace place;  // the placing of this file's loops
 
@@ -72,9 +47,9 @@ constexpr int START_STAR = 5, START_DIRECTION = 15, DIRECTION_ARROW = 15;
 // The selection box in the given colour.
 void SpriteBox(const Tsprite* sprite, int colour) {
   setlinestyle(LS_SOLID, 0, LT_THICK);
-  long double wl = static_cast<long double>(Screen.spritewidth) * 1.5L * sprite->xrepeat / 100;
-  long double hl = static_cast<long double>(Screen.spriteheight) * 1.5L * sprite->yrepeat / 100;
-  int16_t w = TruncPixel(wl), h = TruncPixel(hl);
+  // In extended precision (view/portable.h), as the old program's coprocessor worked them out.
+  const int16_t w = BoxHalf(Screen.spritewidth, sprite->xrepeat);
+  const int16_t h = BoxHalf(Screen.spriteheight, sprite->yrepeat);
   int16_t sx = Low16(MapXScreenX(sprite->x)), sy = Low16(MapYScreenY(sprite->y));
   // No visibility test: the box of a selected sprite is drawn wherever it lies.
   setcolor(colour);
@@ -123,11 +98,10 @@ void DrawOneSprite(const Tsprite* sprite, int16_t clearing) {
 
   if (realcentre) {
     setlinestyle(LS_DOTTED, 0, thickness);
-    // 0.9 as the double constant it was, the products and sums in extended precision.
-    const long double k = static_cast<long double>(0.9);
-    int16_t left = TruncPixel(static_cast<long double>(x1) - k * w);
-    int16_t right = TruncPixel(static_cast<long double>(x1) + k * w);
-    int16_t base = TruncPixel(static_cast<long double>(y1) + k * h);
+    // Nine tenths of the figure's half sizes, in extended precision (view/portable.h).
+    const int16_t left = NineTenthsFrom(x1, w, -1);
+    const int16_t right = NineTenthsFrom(x1, w, +1);
+    const int16_t base = NineTenthsFrom(y1, h, +1);
     line(left, base, right, base);
   }
 }
@@ -141,46 +115,33 @@ void ShowSprite(const Tsprite* sprite, int16_t clearing) {
 
 namespace {
 
-// The sines and cosines of one arrow: its shaft and its two head strokes.
-struct ArrowTurns {
-  int32_t key;  // the angle + 32769, 0 while the entry is empty
-  long double cos_a, sin_a;    // of the shaft
-  long double cos_b1, sin_b1;  // of the stroke turned back one way
-  long double cos_b2, sin_b2;  // and the other
-};
 // Kept by angle (one entry per direction of 0..2047, other angles share them by their low bits):
 // the extended-precision library calls were most of a redraw's time with arrows on, and a
 // level's sprites face few directions. The values are the library's own for the same argument,
-// so every arrow keeps its pixels.
-ArrowTurns arrow_turns[2048];
+// so every arrow keeps its pixels. The player start's direction line takes the shaft's pair.
+struct KeptTurns {
+  int32_t key;  // the angle + 32769, 0 while the entry is empty
+  ArrowTurns turns;
+};
+KeptTurns arrow_turns[2048];
 
 const ArrowTurns& TurnsOf(int16_t ang) {
-  ArrowTurns& t = arrow_turns[static_cast<uint16_t>(ang) & 2047];
+  KeptTurns& t = arrow_turns[static_cast<uint16_t>(ang) & 2047];
   const int32_t key = int32_t{ang} + 32769;
-  if (t.key != key) {
-    const long double a = Ang2Radians(ang);
-    // Seven eighths of the rounded pi: each stroke leans back 22.5 degrees from the shaft.
-    const long double k = static_cast<long double>(2.748893571890375);
-    const long double b1 = a + k, b2 = a - k;
-    t = {key, std::cos(a), std::sin(a), std::cos(b1), std::sin(b1), std::cos(b2), std::sin(b2)};
-  }
-  return t;
+  if (t.key != key) t = {key, ArrowTurnsOf(ang)};
+  return t.turns;
 }
 
 }  // namespace
 
 void ShowDirArrow(int16_t x, int16_t y, int16_t ang, int16_t clearing) {
-  const ArrowTurns& t = TurnsOf(ang);
-  const long double s = Screen.spritewidth;
+  const ArrowEnds e = ArrowEndsOf(TurnsOf(ang), x, y, Screen.spritewidth);
   setcolor(clearing != 0 ? 0 : DIRECTION_ARROW);
   setlinestyle(LS_DOTTED, 0, LT_NORM);
-  // Formed in this order: cos(a) * s, halved, plus x.
-  const int16_t x2 = TruncPixel(x + t.cos_a * s / 2);
-  const int16_t y2 = TruncPixel(y - t.sin_a * s / 2);
-  line(x, y, x2, y2);
+  line(x, y, e.x2, e.y2);
   setlinestyle(LS_SOLID, 0, 0);
-  line(x2, y2, TruncPixel(x2 + t.cos_b1 * s / 6), TruncPixel(y2 - t.sin_b1 * s / 6));
-  line(x2, y2, TruncPixel(x2 + t.cos_b2 * s / 6), TruncPixel(y2 - t.sin_b2 * s / 6));
+  line(e.x2, e.y2, e.x3, e.y3);
+  line(e.x2, e.y2, e.x4, e.y4);
 }
 
 void DrawSprites(const Tsprite* sprite, uint16_t numsprites, int16_t spritelevel) {
@@ -206,8 +167,7 @@ void UnHiLiteSprite(const Tsprite* sprite) { SpriteBox(sprite, 0); }
 
 void ShowPlayerStart(const Tplayerstart* start, int16_t clearing) {
   const bool erase = clearing != 0;
-  const int16_t w = TruncPixel(static_cast<long double>(Screen.spritewidth) * 1.5L);
-  const int16_t h = TruncPixel(static_cast<long double>(Screen.spriteheight) * 1.5L);
+  const int16_t w = StarHalf(Screen.spritewidth), h = StarHalf(Screen.spriteheight);
   // No visibility test: the star is drawn wherever the start lies.
   const int16_t sx = Low16(MapXScreenX(start->posx)), sy = Low16(MapYScreenY(start->posy));
   setlinestyle(LS_USER, 0xFEFE, LT_NORM);
@@ -217,10 +177,15 @@ void ShowPlayerStart(const Tplayerstart* start, int16_t clearing) {
   line(Sub16(sx, w), sy, Add16(sx, w), sy);
   line(sx, Sub16(sy, h), sx, Add16(sy, h));
 
-  const long double a = Ang2Radians(start->angle);
-  const int16_t dx = TruncPixel(w * std::cos(a));
-  const int16_t dy = TruncPixel(h * std::sin(a));
+  const StartLine d = StartLineOf(TurnsOf(start->angle), w, h);
   setcolor(erase ? 0 : START_DIRECTION);
   setlinestyle(LS_SOLID, 0, 0);
-  line(sx, sy, Add16(sx, dx), Sub16(sy, dy));
+  line(sx, sy, Add16(sx, d.dx), Sub16(sy, d.dy));
+}
+
+void MarkSprite(const Tsprite* sprite, int colour) {
+  RefreshSpans();
+  int32_t x1, y1;
+  // Only a sprite the view shows: a mark far off the plan would wrap onto it.
+  if (SpriteVisible(sprite, &x1, &y1)) SpriteBox(sprite, colour);
 }

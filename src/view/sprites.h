@@ -11,4 +11,6 @@ void DrawSprites(const Tsprite* sprite, uint16_t numsprites, int16_t spritelevel
 void HideSprites(const Tsprite* sprite, uint16_t numsprites);
 void HiLiteSprite(const Tsprite* sprite);
 void UnHiLiteSprite(const Tsprite* sprite);
+// The selection box in another colour, around a sprite the view shows (a link or find mark).
+void MarkSprite(const Tsprite* sprite, int colour);
 void ShowPlayerStart(const Tplayerstart* start, int16_t clearing);

@@ -21,5 +21,6 @@ void StartView(const Tmap* map, const ViewSettings& settings) {
   Screen.spritelevel = settings.spritelevel;
   Screen.walllevel = settings.walllevel;
   Screen.drawmethod = settings.method;
+  Screen.clipframe = settings.clip ? 1 : 0;
   DrawScreen(map);
 }

@@ -17,6 +17,7 @@ struct ViewSettings {
   int16_t spritelevel = 5;
   int16_t walllevel = 0;
   Tmethod method = WALLS;
+  bool clip = false;  // the plan cut at the frame (the x key), as remembered or asked for
 };
 
 // From a reset view: opens the graphics screen centred on the player start (printing the

@@ -5,6 +5,7 @@
 
 #include "platform/console.h"
 #include "surface/graph.h"
+#include "view/portable.h"
 
 Tscreen Screen;
 Tcolors Colors;
@@ -224,14 +225,8 @@ int32_t ScreenYMapY(int32_t screeny) {
   return Add32(Mul32(d, Screen.scaley), Screen.centrey);
 }
 
-double Ang2Radians(int16_t angle) {
-  // 2048 - angle in 16 bits, the rest with the coprocessor's extended precision, with
-  // the rounded value of pi the old program used; the arrows and the start's direction
-  // line are placed with this exact value.
-  int16_t turn = static_cast<int16_t>(2048 - angle);
-  long double r = static_cast<long double>(turn) / 2048 * static_cast<long double>(3.141592653589) * 2;
-  return static_cast<double>(r);
-}
+// In the coprocessor's extended precision on every CPU (view/portable.h).
+double Ang2Radians(int16_t angle) { return TurnRadians(angle); }
 
 void ZoomIn() {
   // Only the horizontal scale is tested; both follow the same rule, so they stay equal.

@@ -27,6 +27,14 @@ struct Tscreen {
   int16_t showspritedirs;  // 1: direction arrows when the scale allows
   int16_t selectsprites;   // 1: hover selection
   Tmethod drawmethod;      // how walls are drawn
+  // 1: the plan is cut at the frame instead of leaving out what reaches it. Walls with an end
+  // on or outside the frame are drawn, cut to the frame's inside (mapleft + 1 .. mapright - 1,
+  // maptop + 1 .. mapbottom - 1), pixel for pixel the part of the whole line that lies there,
+  // placed without the 32-bit wrap of the mappings; the wall level and the neighbour rules
+  // stay. Sprites keep their five-pixel margin: a sprite is drawn only when its centre lies
+  // that far inside, as always (its figure is cut at the frame by the surface's clip rectangle
+  // when the plan's drawing sets it). 0, the classic plan, from start-up.
+  int16_t clipframe;
 };
 
 struct Tcolors {

@@ -68,8 +68,9 @@ Left                                                        | 40    | -400 | -40
 Down Right                                                  | 40    | 0    | 0    | 5  | 0
 s                                                           | 40    | 0    | 0    | 0  | 0
 w                                                           | 40    | 0    | 0    | 0  | 1
-# Keys bound to nothing, and 'i' with nothing selected, 'd' and 'M' that show nothing: no change.
-F1 F5 F10 F12 Home End Prior Next Insert Delete Tab BackSpace Return D I W bar i d M  | 40 | 0 | 0 | 0 | 1
+# Keys bound to nothing (the extras' keys aside), and 'i' with nothing selected, 'd' and 'M'
+# that show nothing: no change.
+F10 F12 End Prior Next Insert Delete BackSpace Return D I W bar i d M  | 40 | 0 | 0 | 0 | 1
 # Back to click mode; then typed in one go: none may be lost, and the order counts.
 d plus plus minus                                           | 32    | 0    | 0    | 0  | 1
 click3@329,202                                              | 26    | 320  | 320  | 0  | 1

@@ -148,9 +148,10 @@ def read_picture(path):
     return read_png(path) if head == b"\x89PNG\r\n\x1a\n" else read_xwd(path)
 
 
-def compare(shot, ref, scale, left, top):
+def compare(shot, ref, scale, left, top, skip=None):
     """Pixels of the window that differ from the screen drawn at scale from (left, top), with the
-    rest of the window black. Returns (count, first few differences)."""
+    rest of the window black; window rows skip[0]..skip[1] are not looked at. Returns (count,
+    first few differences)."""
     black = b"\0\0\0"
     width = shot.width
 
@@ -171,7 +172,7 @@ def compare(shot, ref, scale, left, top):
         else:
             want = black * width
         got = shot.rows[y]
-        if got == want:
+        if got == want or (skip and skip[0] <= y <= skip[1]):
             continue
         for x in range(width):
             if got[3 * x:3 * x + 3] != want[3 * x:3 * x + 3]:
@@ -256,6 +257,51 @@ def empty_spot(path):
             mx, my = to_map(start, px, py)
             if all(abs(sx - mx) > 300 or abs(sy - my) > 300 for sx, sy in sprites):
                 return px, py
+    return None
+
+
+def read_walls(path):
+    """The walls' (x, y, point2, nextsector) of a map file."""
+    with open(path, "rb") as f:
+        data = f.read()
+    pos = 20
+    (nsectors,) = struct.unpack("<H", data[pos:pos + 2])
+    pos += 2 + 40 * nsectors
+    (nwalls,) = struct.unpack("<H", data[pos:pos + 2])
+    pos += 2
+    walls = []
+    for i in range(nwalls):
+        x, y, p2, _nw, ns = struct.unpack("<iihhh", data[pos + 32 * i:pos + 32 * i + 14])
+        walls.append((x, y, p2, ns))
+    return walls
+
+
+def segment_distance(p, a, b):
+    (px, py), (ax, ay), (bx, by) = p, a, b
+    dx, dy = bx - ax, by - ay
+    t = 0.0 if dx == dy == 0 else max(0.0, min(1.0, ((px - ax) * dx + (py - ay) * dy) / (dx * dx + dy * dy)))
+    return ((px - ax - t * dx) ** 2 + (py - ay - t * dy) ** 2) ** 0.5
+
+
+def wall_target(path):
+    """A one-sided wall drawn whole at start-up whose midpoint pixel lies on it with no other wall
+    within 6 pixels: its index and that pixel (the Tab pick's target)."""
+    start, _ = read_map(path)
+    walls = read_walls(path)
+    ends = []
+    for x, y, p2, _ns in walls:
+        ends.append((to_screen(start, x, y), to_screen(start, walls[p2][0], walls[p2][1]))
+                    if 0 <= p2 < len(walls) else None)
+    inside = lambda q: PLAN[0] + 10 < q[0] < PLAN[2] - 10 and PLAN[1] + 10 < q[1] < PLAN[3] - 10
+    for i, (x, y, p2, ns) in enumerate(walls):
+        if ns != -1 or ends[i] is None or not (inside(ends[i][0]) and inside(ends[i][1])):
+            continue
+        a, b = ends[i]
+        m = ((a[0] + b[0]) // 2, (a[1] + b[1]) // 2)
+        if segment_distance(m, a, b) > 0.5:
+            continue
+        if all(j == i or e is None or segment_distance(m, *e) > 6 for j, e in enumerate(ends)):
+            return i, m[0], m[1]
     return None
 
 
@@ -348,14 +394,15 @@ def close_window(wid):
 
 def main(argv):
     if len(argv) < 2:
-        print("usage: screen.py compare SHOT REF [SCALE LEFT TOP] | count SHOT COLOUR [X1 Y1 X2 Y2] |"
-              " size SHOT | hover MAP | empty MAP | at MAP X Y | start MAP | close WINDOW", file=sys.stderr)
+        print("usage: screen.py compare SHOT REF [SCALE LEFT TOP [SKIPY1 SKIPY2]] | count SHOT COLOUR [X1 Y1 X2 Y2] |"
+              " size SHOT | hover MAP | wall MAP | empty MAP | at MAP X Y | start MAP | close WINDOW", file=sys.stderr)
         return 2
     cmd = argv[1]
     if cmd == "compare":
         shot, ref = read_picture(argv[2]), read_picture(argv[3])
         scale, left, top = (int(v) for v in argv[4:7]) if len(argv) >= 7 else (1, 0, 0)
-        bad, examples = compare(shot, ref, scale, left, top)
+        skip = (int(argv[7]), int(argv[8])) if len(argv) >= 9 else None
+        bad, examples = compare(shot, ref, scale, left, top, skip)
         if bad:
             print(f"{bad} pixels differ: " + "; ".join(examples))
             return 1
@@ -373,6 +420,13 @@ def main(argv):
         t = hover_target(argv[2])
         if t is None:
             print("no sprite to hover over", file=sys.stderr)
+            return 1
+        print(*t)
+        return 0
+    if cmd == "wall":
+        t = wall_target(argv[2])
+        if t is None:
+            print("no wall to point at", file=sys.stderr)
             return 1
         print(*t)
         return 0

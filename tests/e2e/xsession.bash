@@ -84,6 +84,8 @@ need_programs() {
 # A scratch folder holding the demo level as e1l1.map and its names.h.
 make_scratch() {
   SCRATCH=$(mktemp -d "${TMPDIR:-/tmp}/planview-e2e.XXXXXX")
+  # The remembered settings of these runs stay in the scratch folder, never the user's.
+  export PLANVIEW_CONFIG="$SCRATCH/planview.conf"
   KEEP_SCRATCH=0
   trap 'stop_viewer; [ "$KEEP_SCRATCH" = 1 ] || rm -rf "$SCRATCH"' EXIT
   [ -x "$PLANVIEW" ] || fail "no planview program in $BIN"
@@ -150,11 +152,12 @@ wait_display() {
 
 # Waits (up to 15 s) until the window shows REF.png at SCALE from (LEFT, TOP), black around it.
 # Leaves the last screenshot in $SCRATCH/NAME.xwd.
-wait_picture() {
+wait_picture() {  # NAME REF SCALE LEFT TOP [SKIPY1 SKIPY2]: rows SKIPY1..SKIPY2 not compared
   local name=$1 ref=$2 scale=$3 left=$4 top=$5 why=""
+  shift 5
   for _ in $(seq 1 75); do
     if xwd -silent -id "$WID" >"$SCRATCH/$name.xwd" 2>/dev/null; then
-      why=$(python3 "$SCREEN_PY" compare "$SCRATCH/$name.xwd" "$ref" "$scale" "$left" "$top") && return 0
+      why=$(python3 "$SCREEN_PY" compare "$SCRATCH/$name.xwd" "$ref" "$scale" "$left" "$top" "$@") && return 0
     else
       why="the window could not be captured"
     fi

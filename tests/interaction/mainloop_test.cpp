@@ -247,7 +247,7 @@ std::vector<LoopCase> Cases() {
                  EXPECT_EQ(scene::Region(5, 389, 634, 479), StripOf(current, scene::A));
                }});
   v.push_back({.name = "unbound_keys_change_nothing",
-               .steps = {Keys({'D'}), Keys({'I'}), Keys({'W'}), Keys({'|'}), Keys({0, 59})},
+               .steps = {Keys({'D'}), Keys({'I'}), Keys({'W'}), Keys({'|'}), Keys({0, 68})},
                .same_screen_as_idle = true});
   v.push_back({.name = "d_changes_no_pixel", .steps = {Keys({'d'})}, .dragmap = 1,
                .same_screen_as_idle = true});

@@ -56,6 +56,15 @@ std::string ScratchDir() {
   return buf.data();
 }
 
+namespace {
+// Every test process keeps the viewer's remembered settings in a scratch file of its own, so no
+// test reads or writes the user's; the programs a test starts inherit it.
+[[maybe_unused]] const bool scratch_settings = [] {
+  setenv("PLANVIEW_CONFIG", (ScratchDir() + "/planview.conf").c_str(), 1);
+  return true;
+}();
+}  // namespace
+
 std::string WriteFile(const std::string& path, const std::string& bytes) {
   std::ofstream f(path, std::ios::binary | std::ios::trunc);
   f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 
+#include "platform/clock.h"
 #include "platform/display.h"
 #include "platform/keyboard.h"
 #include "platform/pointer.h"
@@ -14,6 +15,7 @@ int reads = 0;
 int16_t cur_x = 320, cur_y = 240, cur_b = 0;
 uint8_t cur_shift = 0;
 int32_t wheel = 0;  // notches read but not yet taken
+int64_t clock_ms = 0;  // the scripted clock
 int hide_depth = 1;
 }  // namespace
 
@@ -47,10 +49,11 @@ void PointerRead(int16_t* buttons, int16_t* x, int16_t* y) {
     cur_b = s.buttons;
     cur_shift = s.shift;
     wheel += s.wheel;
+    if (s.ms > 0) clock_ms += s.ms;
     for (int k : s.keys) KeyQueue(k);
   } else if (!KeyWaiting()) {
     cur_b = 0;
-    KeyQueue(27);  // the script is over: leave
+    KeyQueueQuit();  // the script is over: leave, whatever panel is open
   }
   *buttons = cur_b;
   *x = cur_x;
@@ -73,3 +76,5 @@ int DisplayOpen(const char* title, const char** why) {
 void DisplayClose() {}
 void DisplayPresent() { VideoDirty = false; }
 void DisplaySetTitle(const char* title) { (void)title; }
+
+int64_t ClockMs() { return clock_ms; }

@@ -4,6 +4,7 @@
 #include <climits>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/display.h"
 #include "platform/keyboard.h"
 #include "platform/keymap.h"
@@ -121,7 +122,7 @@ void TakeEvent(const SDL_Event& e) {
     }
     case SDL_QUIT:
       // Closing the window leaves the viewer as Esc does, so the report is still printed.
-      KeyQueue(27);
+      KeyQueueQuit();
       return;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
@@ -214,3 +215,5 @@ int16_t PointerWheel() {
   wheel_notches -= n;
   return static_cast<int16_t>(n);
 }
+
+int64_t ClockMs() { return static_cast<int64_t>(SDL_GetTicks64()); }

@@ -1,0 +1,59 @@
+// plantool svg as a whole process (start, load, draw the whole level, write the SVG, exit), and the output's size.
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "least.h"
+#include "levels.h"
+#include "map/mapio.h"
+#include "tool/demo.h"
+
+extern char** environ;
+
+namespace {
+
+// Runs plantool with the arguments and waits for it; false when it did not exit with 0.
+bool Run(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid;
+  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The picture at the default scale, titles included; the counter "bytes" is the file's size.
+void BM_SvgProcess(benchmark::State& state, Tmap* (*level)()) {
+  std::string dir = std::filesystem::temp_directory_path() / ("pvsvgbench." + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  std::string map = dir + "/level.map", svg = dir + "/level.svg";
+  Tmap* m = level();
+  SaveMap(map.c_str(), m);
+  MapFree(m);
+  for (auto _ : state) {
+    if (!Run({PLANTOOL_PATH, "svg", map, "-o", svg})) {
+      state.SkipWithError("plantool svg failed");
+      break;
+    }
+  }
+  std::error_code ec;
+  state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(svg, ec));
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+
+void WholeProcess(benchmark::internal::Benchmark* b) {
+  b->Unit(benchmark::kMillisecond)->UseRealTime()->ComputeStatistics("min", Least);
+}
+BENCHMARK_CAPTURE(BM_SvgProcess, demo, BuildDemoLevel)->Apply(WholeProcess);
+BENCHMARK_CAPTURE(BM_SvgProcess, stress, StressLevel)->Apply(WholeProcess);
+
+BENCHMARK_MAIN();

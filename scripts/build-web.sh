@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Builds the web page: a native build for the font tool and plantool (build-webhost/), then the
+# WebAssembly module and the static site (build-web/site/). Installs the Debian packages it needs.
+# Prints the site folder on its last line.
+set -euo pipefail
+top="$(cd "$(dirname "$0")/.." && pwd)"
+jobs="$(nproc)"
+
+packages=(
+  build-essential cmake g++ zlib1g-dev libpng-dev console-setup-linux  # the native font tool, plantool
+  clang-14 lld-14 wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32  # the WebAssembly build
+  libclang-rt-14-dev-wasm32                                              # its compiler runtime
+)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -ne 0 ]; then
+  echo "Installing: ${missing[*]}" >&2
+  sudo=""
+  if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update -qq
+  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
+fi
+
+cmake -S "$top" -B "$top/build-webhost" -DCMAKE_BUILD_TYPE=Release -DPLANVIEW_TESTS=OFF \
+  -DPLANVIEW_WINDOW=OFF -DPLANVIEW_BENCH=OFF >/dev/null
+cmake --build "$top/build-webhost" -j "$jobs" --target psf2c plantool >&2
+cmake -S "$top" -B "$top/build-web" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/wasm32-wasi.cmake" \
+  -DPLANVIEW_WEB=ON -DCMAKE_BUILD_TYPE=Release -DPLANVIEW_WERROR=ON \
+  -DPLANVIEW_HOST_PSF2C="$top/build-webhost/psf2c" >/dev/null
+cmake --build "$top/build-web" -j "$jobs" >&2
+echo "$top/build-web/site"

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# The web page's tests: builds the site and a native plantool, then drives the page in headless
+# Chromium (puppeteer-core from tests/web/package-lock.json) against plantool's pictures and
+# reports, and runs the pixel arithmetic's known answers under node's WASI. Installs what it needs.
+set -euo pipefail
+top="$(cd "$(dirname "$0")/.." && pwd)"
+
+packages=(chromium)  # the browser the tests drive; node and npm come below when missing
+command -v node >/dev/null && command -v npm >/dev/null || packages+=(nodejs npm)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -ne 0 ]; then
+  echo "Installing: ${missing[*]}"
+  sudo=""
+  if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update -qq
+  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+site="$("$top/scripts/build-web.sh" | tail -n 1)"
+host="$top/build-webhost"
+
+# The benchmark levels (the usual limits, the stress grid), from the project's own generator.
+levels="$host/levels"
+mkdir -p "$levels"
+c++ -std=c++20 -O2 -I "$top/src" -I "$top/bench" -o "$host/make_levels" "$top/tools/make_levels.cpp" \
+  "$host/libpv_map.a" "$host/libpv_platform.a"
+"$host/make_levels" "$levels"
+
+cd "$top/tests/web"
+npm ci --no-audit --no-fund --loglevel=error
+PLANVIEW_SITE="$site" PLANVIEW_PLANTOOL="$host/plantool" PLANVIEW_LEVELS="$levels" \
+  PLANVIEW_EXAMPLES="$top/examples" PLANVIEW_KAT="$top/build-web/web/portable_kat.wasm" \
+  node --test --test-concurrency=1 web_test.mjs

@@ -1,0 +1,117 @@
+// The web page's entry: the viewer's start-up, its main-loop passes run by the page's frames, and its leaving, in the driver's order.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "driver/loadmaq7.h"
+#include "interaction/mainloop.h"
+#include "platform/display.h"
+#include "platform/keyboard.h"
+#include "platform/web/web.h"
+#include "stats/statsjson.h"
+#include "view/display.h"
+#include "view/start.h"
+#include "view/view.h"
+
+namespace {
+
+Tmap* level = nullptr;
+bool running = false;
+std::string stats_json;  // the level's statistics object, as plantool stats --json gives it
+
+// Passes one frame may run at most: every event that waits gets its passes, but a flood of
+// them cannot hold the page longer than a few frames' worth.
+constexpr int FRAME_PASSES = 4096;
+
+}  // namespace
+
+// Memory the page writes file bytes and names into.
+WEB_EXPORT("pv_alloc") void* WebAlloc(uint32_t n) { return std::malloc(n ? n : 1); }
+WEB_EXPORT("pv_free") void WebFree(void* p) { std::free(p); }
+
+// A file for the viewer to open by this name (the map, names.h).
+WEB_EXPORT("pv_file") void WebFile(const char* name, const uint8_t* bytes, uint32_t n) {
+  WebFileAdd(name, bytes, n);
+}
+
+// The viewer's start-up on the map handed over as `name`, exactly as planview starts: the
+// tile names from names.h, the map, the screen, the first drawing. A file that cannot be
+// opened ends the module's run as the program ends, with its exit code. The page's
+// address may ask for another first view, as plantool render's options do: centred on
+// (cx, cy) when `centred`, a scale (0: the start-up one), zoom steps, the sprite and wall
+// levels, the sectors method (method 1). Values outside their ranges keep the start-up ones.
+WEB_EXPORT("pv_start")
+void WebStart(const char* name, int centred, int32_t cx, int32_t cy, int32_t scale, int32_t zoom,
+              int spritelevel, int walllevel, int method) {
+  ViewSettings view;
+  if (centred) {
+    view.centred = true;
+    view.centrex = cx;
+    view.centrey = cy;
+  }
+  if (scale >= 2 && scale <= MAXSCALE) view.scale = scale;
+  if (zoom >= -1000 && zoom <= 1000) view.zoom = zoom;
+  if (spritelevel >= 0 && spritelevel <= 5) view.spritelevel = static_cast<int16_t>(spritelevel);
+  if (walllevel >= 0 && walllevel <= 2) view.walllevel = static_cast<int16_t>(walllevel);
+  if (method == 1) view.method = SECTORS;
+  char prog[] = "planview", dashes[] = "--";
+  std::string file = name;
+  char* argv[] = {prog, dashes, file.data(), nullptr};
+  Init(3, argv, &level, view);
+  // Taken before any command can insert a sprite: the object describes the file as loaded.
+  stats_json = StatsJson(file, level);
+  ExecBegin();
+  running = true;
+  DisplayPresent();
+}
+
+// One frame: a pass of the main loop, and one more for as long as events wait. Then the
+// screen is made ready for the page to paint. 1 when the viewer was left (Esc): the report
+// has been printed and everything is released.
+WEB_EXPORT("pv_frame") int WebFrame() {
+  if (!running) return 1;
+  int passes = 0;
+  do {
+    if (MainLoopPass(level)) {
+      running = false;
+      ExecEnd();
+      Terminate(level);
+      level = nullptr;
+      DisplayPresent();
+      return 1;
+    }
+  } while ((WebInputWaiting() || KeyWaiting()) && ++passes < FRAME_PASSES);
+  DisplayPresent();
+  return 0;
+}
+
+// The console's text so far and its length in bytes.
+WEB_EXPORT("pv_console") const char* WebConsole() { return WebConsoleText().data(); }
+WEB_EXPORT("pv_console_size") uint32_t WebConsoleSize() {
+  return static_cast<uint32_t>(WebConsoleText().size());
+}
+
+// The level's statistics object (plantool stats --json) and its length in bytes.
+WEB_EXPORT("pv_stats_json") const char* WebStatsJson() { return stats_json.data(); }
+WEB_EXPORT("pv_stats_json_size") uint32_t WebStatsJsonSize() {
+  return static_cast<uint32_t>(stats_json.size());
+}
+
+// For the page's speed figures: `count` redraws as a pass makes them (clear by the method
+// given, 0 the whole screen or 1 the plan in black, then draw), as the native benchmark does.
+WEB_EXPORT("pv_bench_redraw") void WebBenchRedraw(int count, int clearmethod) {
+  if (!running) return;
+  const int16_t was = Screen.clearmethod;
+  Screen.clearmethod = static_cast<int16_t>(clearmethod != 0);
+  for (int i = 0; i < count; ++i) {
+    ClearScreen(level);
+    DrawScreen(level);
+  }
+  Screen.clearmethod = was;
+}
+
+// For the page's speed figures: the whole screen made ready to paint again.
+WEB_EXPORT("pv_bench_present") void WebBenchPresent() {
+  VideoDirty = true;
+  DisplayPresent();
+}

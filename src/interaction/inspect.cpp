@@ -1,0 +1,483 @@
+// Wall and sector picks, their information lines, tag links, the find prompt and their marks.
+#include "interaction/inspect.h"
+
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+
+#include "interaction/mouseu.h"
+#include "interaction/select.h"
+#include "names/nameh.h"
+#include "surface/graph.h"
+#include "view/display.h"
+#include "view/kinds.h"
+#include "view/sprites.h"
+#include "view/view.h"
+#include "view/walls.h"
+
+Tinspect Inspect;
+
+namespace {
+
+constexpr size_t STRIP_COLUMNS = 78;
+constexpr int INFO_COLOUR = 11;    // the information lines' colour, as the sprite line's
+constexpr int PROMPT_COLOUR = 14;  // the find prompt and its answers
+constexpr int PICK_RADIUS = 4;     // pixels from the pointer to a pickable wall
+// Of the sectors whose box holds the pointer, at most this many walls are tested in a pass,
+// so a level whose sectors all overlap and claim every wall cannot stall the viewer.
+constexpr uint64_t SECTOR_PICK_BUDGET = 4000000;
+
+std::string Format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+std::string Format(const char* fmt, ...) {
+  char buf[256];
+  va_list ap;
+  va_start(ap, fmt);
+  std::vsnprintf(buf, sizeof buf, fmt, ap);
+  va_end(ap);
+  return buf;
+}
+
+std::string Cut(std::string s) {
+  if (s.size() > STRIP_COLUMNS) s.resize(STRIP_COLUMNS);
+  return s;
+}
+
+const char* NameOf(int16_t tile) {
+  const char* name = nullptr;
+  FindTileName(element, tile, &name);
+  return name != nullptr ? name : "";
+}
+
+std::string TileText(const char* label, int16_t tile) {
+  std::string s = Format("%s %d", label, int{tile});
+  const char* name = NameOf(tile);
+  if (*name != '\0') s += std::string(" ") + name;
+  return s;
+}
+
+// floor(sqrt(n)) exactly, for n below 2^66.
+uint64_t ISqrt(unsigned __int128 n) {
+  auto r = static_cast<uint64_t>(std::sqrt(static_cast<double>(n)));
+  while (r > 0 && static_cast<unsigned __int128>(r) * r > n) --r;
+  while (static_cast<unsigned __int128>(r + 1) * (r + 1) <= n) ++r;
+  return r;
+}
+
+// The named flags of a wall's word, lowest bit first.
+constexpr const char* WALL_FLAG_NAMES[16] = {
+    "blocking", "two-textures", "align-bottom", "x-flip",      "masked", "one-way",
+    "hitscan",  "translucent",  "y-flip",       "translucent2", nullptr,  nullptr,
+    nullptr,    nullptr,        nullptr,        nullptr};
+
+void BuildGrid(const Tmap* map) {
+  if (Inspect.gridmap == map && Inspect.gridwall == map->wall &&
+      Inspect.gridsector == map->sector && Inspect.gridwalls == map->numwalls &&
+      Inspect.gridsectors == map->numsectors)
+    return;
+  Inspect.grid = BuildPlanGrid(map);
+  Inspect.inwalk.assign(static_cast<size_t>(map->numwalls), 0);
+  WalkSectorWalls(map, [](int32_t w, int32_t) { Inspect.inwalk[static_cast<size_t>(w)] = 1; });
+  Inspect.gridmap = map;
+  Inspect.gridwall = map->wall;
+  Inspect.gridsector = map->sector;
+  Inspect.gridwalls = map->numwalls;
+  Inspect.gridsectors = map->numsectors;
+}
+
+int32_t MaxScale() { return Screen.scalex > Screen.scaley ? Screen.scalex : Screen.scaley; }
+
+// The pick a pointer at (x, y) gives in the current mode.
+int32_t PickAt(const Tmap* map, int16_t x, int16_t y) {
+  if (Inspect.mode == PICK_WALLS) return WallAtPixel(map, x, y);
+  return SectorAtPoint(map, {ScreenXMapX(x), ScreenYMapY(y)});
+}
+
+// Centres the view on a record (find); false when it has no point.
+bool CentreOn(const Tmap* map, RecordRef ref) {
+  int32_t x, y;
+  if (!RecordPoint(map, ref, &x, &y)) return false;
+  Screen.centrex = x;
+  Screen.centrey = y;
+  return true;
+}
+
+void Mark(const Tmap* map, RecordRef ref, int colour) {
+  if (!RecordExists(map, ref)) return;
+  const size_t i = static_cast<size_t>(ref.index);
+  if (ref.kind == RECORD_SPRITE) {
+    MarkSprite(&map->sprite[i], colour);
+  } else if (ref.kind == RECORD_WALL) {
+    const Twall& w = map->wall[i];
+    if (!ValidWall(map, w.point2)) return;
+    SetWallMarkColour(colour);
+    ShowWall(&w, &map->wall[static_cast<size_t>(w.point2)], WALL_MARK);
+  } else {
+    MarkSector(&map->sector[i], map->wall, map->numwalls, colour);
+  }
+}
+
+// The marks of links and matches, in one colour (black to erase them).
+void DrawMarks(const Tmap* map, int colour) {
+  for (const RecordRef& r : Inspect.matches) Mark(map, r, colour);
+  if (Inspect.linked)
+    for (const Link& l : Inspect.links) Mark(map, l.ref, colour);
+}
+
+bool AnyInspection() {
+  return Inspect.mode != PICK_SPRITES || Inspect.linked || Inspect.prompt ||
+         !Inspect.matches.empty() || !Inspect.findline.empty() || !Inspect.row5.empty();
+}
+
+void ClearLinks() {
+  Inspect.linked = false;
+  Inspect.links.clear();
+  Inspect.row5.clear();
+}
+
+}  // namespace
+
+void ResetInspect() { Inspect = Tinspect{}; }
+
+void InspectForget() {
+  Inspect.gridmap = nullptr;
+  Inspect.grid = PlanGrid{};
+  Inspect.inwalk.clear();
+  Inspect.hoverset = false;
+}
+
+// ---- Lines ----
+
+std::vector<std::string> WallInfoLines(const Tmap* map, int32_t index) {
+  std::vector<std::string> out;
+  if (!ValidWall(map, index)) return out;
+  const Twall& w = map->wall[static_cast<size_t>(index)];
+  std::string l1 = Format("Wall %d  (%d,%d)", static_cast<int>(index), static_cast<int>(w.x),
+                          static_cast<int>(w.y));
+  if (ValidWall(map, w.point2)) {
+    const Twall& e = map->wall[static_cast<size_t>(w.point2)];
+    // Differences up to 2^32 each: their squares are taken in 128 bits.
+    const int64_t dx = int64_t{e.x} - w.x, dy = int64_t{e.y} - w.y;
+    const auto ax = static_cast<unsigned __int128>(dx < 0 ? -dx : dx);
+    const auto ay = static_cast<unsigned __int128>(dy < 0 ? -dy : dy);
+    const unsigned __int128 n = ax * ax + ay * ay;
+    l1 += Format(" -> (%d,%d)  length %llu", static_cast<int>(e.x), static_cast<int>(e.y),
+                 static_cast<unsigned long long>(ISqrt(n)));
+  } else {
+    l1 += "  (point2 outside the walls)";
+  }
+  std::string l2 = Format("point2 %d  ", int{w.point2});
+  if (w.nextsector == -1)
+    l2 += "one-sided";
+  else
+    l2 += Format("nextwall %d  nextsector %d", int{w.nextwall}, int{w.nextsector});
+  l2 += Format("  lotag %u  hitag %u", unsigned{w.lotag}, unsigned{w.hitag});
+  const auto word = static_cast<uint16_t>(FlagWord(w.cstat));
+  std::string l3 = Format("shade %d  pal %d  repeat %d,%d  flags 0x%04x", int{w.shade}, int{w.pal},
+                          int{w.xrepeat}, int{w.yrepeat}, unsigned{word});
+  for (int b = 0; b < 16; ++b)
+    if ((word >> b) & 1u) l3 += std::string(" ") + (WALL_FLAG_NAMES[b] ? WALL_FLAG_NAMES[b] : "?");
+  std::string l4 = TileText("tile", w.picnum);
+  if (w.cstat.masked) l4 += "  " + TileText("over", w.overpicnum);
+  for (std::string* l : {&l1, &l2, &l3, &l4}) out.push_back(Cut(*l));
+  return out;
+}
+
+std::vector<std::string> SectorInfoLines(const Tmap* map, int32_t index, int32_t sprites) {
+  std::vector<std::string> out;
+  if (index < 0 || index >= map->numsectors) return out;
+  const Tsector& s = map->sector[static_cast<size_t>(index)];
+  if (sprites < 0) {
+    sprites = 0;
+    for (int32_t i = 0; i < map->numsprites; ++i) sprites += map->sprite[i].sectnum == index;
+  }
+  const int32_t last = int32_t{s.wallptr} + s.wallnum - 1;
+  int32_t f, l;
+  std::string l1 = Format("Sector %d  walls %d..%d (%d)%s  lotag %u  hitag %u  sprites %d",
+                          static_cast<int>(index), int{s.wallptr}, static_cast<int>(last),
+                          int{s.wallnum}, SectorRun(map, index, &f, &l) ? "" : " outside the walls",
+                          unsigned{s.lotag}, unsigned{s.hitag}, static_cast<int>(sprites));
+  std::string l2 = Format("floor z %d  ceiling z %d  height %lld", static_cast<int>(s.floorz),
+                          static_cast<int>(s.ceilingz),
+                          static_cast<long long>(int64_t{s.floorz} - s.ceilingz));
+  for (std::string* t : {&l1, &l2}) out.push_back(Cut(*t));
+  out.push_back(Cut(TileText("floor tile", s.floorpicnum)));
+  out.push_back(Cut(TileText("ceiling tile", s.ceilingpicnum)));
+  return out;
+}
+
+void DrawStripRow(int row, const std::string& text, int colour) {
+  const int y = Screen.mapbottom + 10 * row;
+  setfillstyle(FILL_EMPTY, 0);
+  bar(Screen.mapleft, y, Screen.mapright, y + 9);
+  setcolor(colour);
+  outtextxy(Screen.mapleft, y, Cut(text).c_str());
+}
+
+std::string LinkCountText(const std::vector<Link>& links) {
+  size_t n[3] = {0, 0, 0};
+  for (const Link& l : links) ++n[l.ref.kind];
+  return Format("%zu linked: %zu sprites, %zu walls, %zu sectors", links.size(), n[RECORD_SPRITE],
+                n[RECORD_WALL], n[RECORD_SECTOR]);
+}
+
+// ---- Picks ----
+
+bool WallDrawnNow(const Tmap* map, int32_t i) {
+  if (!ValidWall(map, i)) return false;
+  const Twall& w = map->wall[static_cast<size_t>(i)];
+  if (!ValidWall(map, w.point2)) return false;
+  if (Screen.drawmethod == SECTORS) {
+    BuildGrid(map);
+    if (!Inspect.inwalk[static_cast<size_t>(i)]) return false;
+  } else if (!WallListDraws(map->wall, map->numwalls, i, Screen.walllevel)) {
+    return false;
+  }
+  int64_t ends[4];
+  return WallInView(&w, &map->wall[static_cast<size_t>(w.point2)], ends);
+}
+
+int32_t WallAtPixel(const Tmap* map, int16_t x, int16_t y) {
+  BuildGrid(map);
+  // A wall within 4 pixels lies within some 6 pixels' worth of map units of the pointer's
+  // map point, the pixels being truncated.
+  const auto r = static_cast<uint32_t>(MaxScale()) * (PICK_RADIUS + 2) + 2;
+  std::vector<int32_t> near;
+  GridWallsNear(Inspect.grid, {ScreenXMapX(x), ScreenYMapY(y)}, r, &near);
+  const PlanPoint p{x, y};
+  int32_t best = -1;
+  PlanDistance2 bestd{};
+  for (int32_t i : near) {
+    if (!WallDrawnNow(map, i)) continue;
+    const Twall& w = map->wall[static_cast<size_t>(i)];
+    int64_t ends[4];
+    WallInView(&w, &map->wall[static_cast<size_t>(w.point2)], ends);
+    // With the plan cut at the frame an end may lie any distance off; one more than some
+    // thousand million pixels away is not picked (no pointer is that far from the frame).
+    bool far = false;
+    for (int64_t v : ends) far |= v < -(int64_t{1} << 30) || v > (int64_t{1} << 30);
+    if (far) continue;
+    const PlanPoint a{static_cast<int32_t>(ends[0]), static_cast<int32_t>(ends[1])};
+    const PlanPoint b{static_cast<int32_t>(ends[2]), static_cast<int32_t>(ends[3])};
+    const PlanDistance2 d = SegmentDistance2(p, a, b);
+    if (!Distance2AtMost(d, PICK_RADIUS * PICK_RADIUS)) continue;
+    if (best < 0 || CompareDistance2(d, bestd) < 0) {  // ascending: the lowest index on a tie
+      best = i;
+      bestd = d;
+    }
+  }
+  return best;
+}
+
+int32_t SectorAtPoint(const Tmap* map, PlanPoint p) {
+  BuildGrid(map);
+  std::vector<int32_t> cands;
+  GridSectorsAt(Inspect.grid, p, &cands);
+  int32_t best = -1;
+  PlanWide bestarea = 0;
+  uint64_t work = 0;
+  for (int32_t s : cands) {
+    int32_t first, last;
+    if (!SectorRun(map, s, &first, &last)) continue;
+    work += static_cast<uint64_t>(last - first + 1);
+    if (work > SECTOR_PICK_BUDGET) break;
+    if (!SectorContains(map, s, p)) continue;
+    const PlanArea2 a2 = SectorArea2(map, s);
+    const PlanWide area = static_cast<PlanWide>(a2 < 0 ? -a2 : a2);
+    if (best < 0 || area < bestarea) {
+      best = s;
+      bestarea = area;
+    }
+  }
+  return best;
+}
+
+// ---- Steps ----
+
+int16_t InspectNextMode(Tmap* map) {
+  Inspect.mode = static_cast<PickMode>((Inspect.mode + 1) % 3);
+  Inspect.pick = -1;
+  Inspect.hoverset = false;
+  ClearLinks();
+  // The sprite box is dropped: the pointer picks walls or sectors now (or starts afresh).
+  MoveSelection(map, -1);
+  return 1;
+}
+
+int16_t InspectHover(const Tmap* map) {
+  if (Inspect.linked) return 0;  // the links freeze the pick
+  const bool same = Inspect.hoverset && Inspect.hoverx == Mousex && Inspect.hovery == Mousey &&
+                    Inspect.hovercx == Screen.centrex && Inspect.hovercy == Screen.centrey &&
+                    Inspect.hoverscalex == Screen.scalex && Inspect.hoverscaley == Screen.scaley &&
+                    Inspect.hoverwalllevel == Screen.walllevel &&
+                    Inspect.hovermethod == Screen.drawmethod && Inspect.hovermode == Inspect.mode;
+  if (same) return 0;
+  Inspect.hoverset = true;
+  Inspect.hoverx = Mousex;
+  Inspect.hovery = Mousey;
+  Inspect.hovercx = Screen.centrex;
+  Inspect.hovercy = Screen.centrey;
+  Inspect.hoverscalex = Screen.scalex;
+  Inspect.hoverscaley = Screen.scaley;
+  Inspect.hoverwalllevel = Screen.walllevel;
+  Inspect.hovermethod = Screen.drawmethod;
+  Inspect.hovermode = Inspect.mode;
+  return InspectPickUnderPointer(map);
+}
+
+int16_t InspectPickUnderPointer(const Tmap* map) {
+  if (Inspect.mode == PICK_SPRITES) return 0;
+  const int32_t now = PickAt(map, Mousex, Mousey);
+  if (now == Inspect.pick) return 0;
+  Inspect.pick = now;
+  return 1;  // nothing of the screen is kept: the plan is drawn again under the new pick
+}
+
+int16_t InspectSetPick(Tmap* map, RecordRef ref) {
+  ClearLinks();
+  if (ref.kind == RECORD_SPRITE) {
+    Inspect.mode = PICK_SPRITES;
+    Inspect.pick = -1;
+    ShowSelection(map, ref.index);
+    return 0;
+  }
+  Inspect.mode = ref.kind == RECORD_WALL ? PICK_WALLS : PICK_SECTORS;
+  Inspect.pick = RecordExists(map, ref) ? ref.index : -1;
+  MoveSelection(map, -1);
+  return 1;
+}
+
+int16_t InspectToggleLinks(const Tmap* map) {
+  if (Inspect.linked || !Inspect.row5.empty()) {
+    const bool had = Inspect.linked;
+    ClearLinks();
+    Inspect.hoverset = false;
+    if (had) return 1;
+  }
+  RecordRef from{RECORD_SPRITE, -1};
+  if (Inspect.mode == PICK_SPRITES)
+    from = {RECORD_SPRITE, Cursprite};
+  else
+    from = {Inspect.mode == PICK_WALLS ? RECORD_WALL : RECORD_SECTOR, Inspect.pick};
+  if (!RecordExists(map, from)) {
+    Inspect.row5 = "nothing picked to link";
+    DrawInspectRows(map);
+    return 0;
+  }
+  Inspect.linked = true;
+  Inspect.linkfrom = from;
+  Inspect.links = FindLinks(map, from);
+  return 1;
+}
+
+void InspectOpenPrompt() {
+  Inspect.prompt = true;
+  Inspect.input.clear();
+}
+
+int16_t InspectPromptKey(const Tmap* map, int16_t code) {
+  switch (code) {
+    case 27:  // Esc closes the prompt only
+      Inspect.prompt = false;
+      if (Inspect.findline.empty() && Screen.Usinggraph != 0) DrawStripRow(6, "", PROMPT_COLOUR);
+      break;
+    case 13: {
+      Inspect.prompt = false;
+      const std::string text = Inspect.input;
+      return InspectRunQuery(map, text);
+    }
+    case 8:
+      if (!Inspect.input.empty()) Inspect.input.pop_back();
+      break;
+    default:
+      // The bytes of the console: printable ones are typed, anything else is ignored.
+      if (code >= 32 && code <= 255 && code != 127 && Inspect.input.size() < PROMPT_MAX)
+        Inspect.input.push_back(static_cast<char>(code));
+      break;
+  }
+  DrawInspectRows(map);
+  return 0;
+}
+
+int16_t InspectRunQuery(const Tmap* map, const std::string& text) {
+  const bool had = !Inspect.matches.empty();
+  Inspect.matches.clear();
+  Inspect.match = -1;
+  FindQuery q;
+  std::string why;
+  if (!ParseFindQuery(text, &q, &why)) {
+    Inspect.findline = "bad query: " + why;
+  } else {
+    Inspect.matches = FindMatches(map, element, q);
+    if (Inspect.matches.empty()) {
+      Inspect.findline = "no match";
+    } else {
+      Inspect.match = 0;
+      Inspect.findline = Format("match 1 of %zu", Inspect.matches.size());
+      CentreOn(map, Inspect.matches[0]);
+      return 1;
+    }
+  }
+  if (had) return 1;
+  DrawInspectRows(map);
+  return 0;
+}
+
+int16_t InspectStepMatch(const Tmap* map, int direction) {
+  const auto n = static_cast<int32_t>(Inspect.matches.size());
+  if (n == 0) return 0;
+  Inspect.match = ((Inspect.match + direction) % n + n) % n;
+  Inspect.findline = Format("match %d of %d", static_cast<int>(Inspect.match + 1), static_cast<int>(n));
+  CentreOn(map, Inspect.matches[static_cast<size_t>(Inspect.match)]);
+  return 1;
+}
+
+// ---- Drawing ----
+
+void DrawInspectRows(const Tmap* map) {
+  if (!AnyInspection() || Screen.Usinggraph == 0) return;
+  if (Inspect.mode != PICK_SPRITES && Inspect.pick >= 0) {
+    const std::vector<std::string> lines = Inspect.mode == PICK_WALLS
+                                               ? WallInfoLines(map, Inspect.pick)
+                                               : SectorInfoLines(map, Inspect.pick);
+    for (size_t i = 0; i < lines.size(); ++i) DrawStripRow(static_cast<int>(i) + 1, lines[i], INFO_COLOUR);
+  }
+  std::string row5;
+  if (Inspect.mode == PICK_WALLS) row5 = "pick: walls";
+  if (Inspect.mode == PICK_SECTORS) row5 = "pick: sectors";
+  std::string extra = Inspect.linked ? LinkCountText(Inspect.links) : Inspect.row5;
+  if (!extra.empty()) row5 += (row5.empty() ? "" : "   ") + extra;
+  if (!row5.empty()) DrawStripRow(5, row5, INFO_COLOUR);
+  if (Inspect.prompt) {
+    // The end of a long query stays in sight, with the cursor after it.
+    std::string shown = Inspect.input + "_";
+    const size_t room = STRIP_COLUMNS - 6;
+    if (shown.size() > room) shown = shown.substr(shown.size() - room);
+    DrawStripRow(6, "find: " + shown, PROMPT_COLOUR);
+  } else if (!Inspect.findline.empty()) {
+    DrawStripRow(6, Inspect.findline, PROMPT_COLOUR);
+  }
+}
+
+void DrawInspect(const Tmap* map) {
+  if (!AnyInspection() || Screen.Usinggraph == 0) return;
+  PlanClip clip = BeginPlanClip();
+  DrawMarks(map, MARK_COLOUR);
+  EndPlanClip(clip);
+  if (Inspect.pick >= 0) {
+    if (Inspect.mode == PICK_WALLS && ValidWall(map, Inspect.pick)) {
+      Mark(map, {RECORD_WALL, Inspect.pick}, Colors.spritebox);
+    } else if (Inspect.mode == PICK_SECTORS && Inspect.pick < map->numsectors) {
+      ShowSector(&map->sector[static_cast<size_t>(Inspect.pick)], map->wall, map->numwalls);
+    }
+  }
+  DrawInspectRows(map);
+}
+
+void EraseInspect(const Tmap* map) {
+  if (!AnyInspection() || Screen.Usinggraph == 0) return;
+  const PlanClip clip = BeginPlanClip();
+  DrawMarks(map, 0);
+  EndPlanClip(clip);
+  if (Inspect.mode == PICK_WALLS && ValidWall(map, Inspect.pick))
+    Mark(map, {RECORD_WALL, Inspect.pick}, 0);
+}

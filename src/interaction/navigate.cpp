@@ -1,0 +1,332 @@
+// Wheel zoom at the pointer, middle-button pan, fit, clip, the status line, the help panel and reload.
+#include "interaction/navigate.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <utility>
+
+#include "interaction/inspect.h"
+#include "interaction/mouseu.h"
+#include "interaction/select.h"
+#include "map/geometry.h"
+#include "map/mapbuild.h"
+#include "map/mapio.h"
+#include "names/nameh.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/files.h"
+#include "platform/settings.h"
+#include "stats/stats.h"
+#include "surface/graph.h"
+#include "view/display.h"
+#include "view/fit.h"
+#include "view/view.h"
+
+Tnavigate Navigate;
+
+namespace {
+
+constexpr size_t STRIP_COLUMNS = 78;
+constexpr int STATUS_COLOUR = 7;
+constexpr int FILE_COLOUR = 14;
+constexpr int64_t WATCH_MS = 500;  // the file is looked at no more often than this
+
+// a + b and a - b in 32 bits with the wrap made explicit, as the pan keys do.
+int32_t Add32(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+int32_t Sub32(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
+
+// Moves the centre so that the map point (mx, my) lies under the screen pixel (x, y) again:
+// the mappings are linear in the centre, so the exact difference does it.
+void KeepUnder(int32_t mx, int32_t my, int16_t x, int16_t y) {
+  Screen.centrex = Add32(Screen.centrex, Sub32(mx, ScreenXMapX(x)));
+  Screen.centrey = Add32(Screen.centrey, Sub32(my, ScreenYMapY(y)));
+}
+
+// The file's modification time in nanoseconds and its size; false when it cannot be looked at.
+bool FileStamp(const std::string& path, int64_t* mtime, int64_t* size, bool* regular) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return false;
+  *mtime = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  *size = static_cast<int64_t>(st.st_size);
+  *regular = S_ISREG(st.st_mode);
+  return true;
+}
+
+// How many bytes a map file's counts need; -1 when the file is too short to hold its counts.
+int64_t NeededLength(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return -1;
+  // After the version (4 bytes) and the player start (16), each count (2) and its records.
+  const int64_t record[3] = {40, 32, 44};
+  int64_t at = 20;
+  for (int64_t size : record) {
+    uint8_t b[2];
+    if (std::fseek(f, static_cast<long>(at), SEEK_SET) != 0 || std::fread(b, 1, 2, f) != 2) {
+      std::fclose(f);
+      return -1;
+    }
+    at += 2 + size * (b[0] | (b[1] << 8));
+  }
+  std::fclose(f);
+  return at;
+}
+
+void DrawRow7() {
+  if (!Navigate.row7.empty() && Screen.Usinggraph != 0) DrawStripRow(7, Navigate.row7, FILE_COLOUR);
+}
+
+}  // namespace
+
+void ResetNavigate() { Navigate = Tnavigate{}; }
+
+void StartNavigation(const Tmap* map, const char* path, bool status) {
+  Navigate.path = path;
+  int64_t mtime = 0, size = -1;
+  bool regular = false;
+  if (FileStamp(Navigate.path, &mtime, &size, &regular)) {
+    Navigate.seenmtime = mtime;
+    Navigate.seensize = size;
+  }
+  Navigate.status = status ? 1 : 0;
+  DrawStatus(map, true);
+}
+
+const std::vector<std::string>& HelpLines() {
+  static const std::vector<std::string> lines = {
+      "Esc           leave (closing the window does the same)",
+      "+ or =        zoom in               -        zoom out",
+      "arrow keys    pan by ten pixels",
+      "right button  centre on the pointer and zoom in; with Shift, zoom out",
+      "both buttons  centre on the pointer",
+      "/ or ?        pick what is under the pointer",
+      "i             the pick's information lines again",
+      "s             cycle the sprite level 0-5",
+      "w             cycle the wall level 0-2",
+      "m             toggle the clear method",
+      "S             toggle hover picking",
+      "d             toggle drag mode for the buttons",
+      "M             reset the pointer",
+      "*             arm the pen: hold the left button to draw",
+      "8             insert a sprite at the view centre",
+      "Tab           pick sprites, walls or sectors",
+      "l             show (or clear) the records sharing the pick's tags",
+      "f             find: tile N, name TEXT, lotag N, hitag N, tag N,",
+      "              sprite N, wall N, sector N, class NAME",
+      "n / N         next / previous match",
+      "x             cut the plan at the frame (whole walls when zoomed in)",
+      "Home          fit the whole level in view",
+      "wheel         zoom at the pointer",
+      "middle button hold and move to pan",
+      "c             status line: pointer, sector, scale, centre, modes",
+      "F1            this help (any key or click closes it)",
+      "F5            reload the map and names.h, then watch the file",
+  };
+  return lines;
+}
+
+int16_t WheelZoom(int16_t notches) {
+  if (notches == 0) return 0;
+  for (int i = 0; i < (notches > 0 ? notches : -notches); ++i) {
+    const int32_t mx = ScreenXMapX(Mousex), my = ScreenYMapY(Mousey);
+    if (notches > 0)
+      ZoomIn();
+    else
+      ZoomOut();
+    KeepUnder(mx, my, Mousex, Mousey);
+  }
+  return 1;
+}
+
+int16_t MiddlePan() {
+  const bool held = (Mouseb & 4) != 0;
+  if (!held) {
+    Navigate.panning = false;
+    return 0;
+  }
+  if (!Navigate.panning) {
+    Navigate.panning = true;
+    Navigate.anchorx = ScreenXMapX(Mousex);
+    Navigate.anchory = ScreenYMapY(Mousey);
+    return 0;
+  }
+  if (ScreenXMapX(Mousex) == Navigate.anchorx && ScreenYMapY(Mousey) == Navigate.anchory) return 0;
+  KeepUnder(Navigate.anchorx, Navigate.anchory, Mousex, Mousey);
+  return 1;
+}
+
+int16_t ToggleClip() {
+  Screen.clipframe = static_cast<int16_t>(Screen.clipframe == 0 ? 1 : 0);
+  SettingSetBool("clip", Screen.clipframe != 0);
+  return 1;
+}
+
+void ToggleStatus(const Tmap* map) {
+  Navigate.status = static_cast<int16_t>(Navigate.status == 0 ? 1 : 0);
+  SettingSetBool("status", Navigate.status != 0);
+  if (Navigate.status != 0) {
+    DrawStatus(map, true);
+  } else if (Screen.Usinggraph != 0) {
+    DrawStripRow(9, "", STATUS_COLOUR);
+    Navigate.statusshown.clear();
+  }
+}
+
+int16_t FitView(const Tmap* map) {
+  ApplyFit(FitLevel(map));
+  return 1;
+}
+
+std::string StatusText(const Tmap* map, int16_t x, int16_t y) {
+  const int32_t mx = ScreenXMapX(x), my = ScreenYMapY(y);
+  const int32_t sector = SectorAtPoint(map, {mx, my});
+  char buf[160];
+  std::snprintf(buf, sizeof buf, "at %d,%d  sector %s  scale %d  centre %d,%d  sprites %d walls %d",
+                static_cast<int>(mx), static_cast<int>(my),
+                sector < 0 ? "-" : std::to_string(sector).c_str(), static_cast<int>(Screen.scalex),
+                static_cast<int>(Screen.centrex), static_cast<int>(Screen.centrey),
+                int{Screen.spritelevel}, int{Screen.walllevel});
+  std::string s = buf;
+  if (Inspect.mode == PICK_WALLS) s += "  walls";
+  if (Inspect.mode == PICK_SECTORS) s += "  sectors";
+  // The modes as flags: drag, hover, clip, clear method; a capital when on.
+  s += "  ";
+  s += Dragmap != 0 ? 'D' : 'd';
+  s += Screen.selectsprites != 0 ? 'H' : 'h';
+  s += Screen.clipframe != 0 ? 'X' : 'x';
+  s += Screen.clearmethod != 0 ? 'M' : 'm';
+  if (s.size() > STRIP_COLUMNS) s.resize(STRIP_COLUMNS);
+  return s;
+}
+
+void DrawStatus(const Tmap* map, bool force) {
+  if (Navigate.status == 0 || Screen.Usinggraph == 0 || Navigate.help) return;
+  std::string text = StatusText(map, Mousex, Mousey);
+  if (!force && text == Navigate.statusshown) return;
+  // Only its row is erased and written: the plan stays as it is.
+  HideMouse();
+  DrawStripRow(9, text, STATUS_COLOUR);
+  ShowMouse();
+  Navigate.statusshown = std::move(text);
+}
+
+void DrawHelp() {
+  if (Screen.Usinggraph == 0) return;
+  const std::vector<std::string>& lines = HelpLines();
+  const int left = Screen.mapleft + 20, top = Screen.maptop + 10;
+  const int bottom = top + 14 + 10 * static_cast<int>(lines.size());
+  setfillstyle(FILL_SOLID, 0);
+  bar(left, top, Screen.mapright - 20, bottom);
+  setcolor(7);
+  setlinestyle(LS_SOLID, 0, LT_NORM);
+  rectangle(left, top, Screen.mapright - 20, bottom);
+  setcolor(15);
+  for (size_t i = 0; i < lines.size(); ++i)
+    outtextxy(left + 8, top + 8 + 10 * static_cast<int>(i), lines[i].c_str());
+}
+
+int16_t ReloadNow(Tmap* map) {
+  Navigate.told = false;
+  if (Navigate.path.empty()) return 0;
+  const std::string& path = Navigate.path;
+  const int h = DosOpen(path.c_str());
+  if (h <= 0) {
+    // Nothing is lost: the level on screen stays as it is.
+    Navigate.row7 = "reload: " + path + ": " + DosOpenReason;
+    DrawRow7();
+    return 0;
+  }
+  int64_t mtime = 0, size = -1;
+  bool regular = false;
+  FileStamp(path, &mtime, &size, &regular);
+  auto* fresh = static_cast<Tmap*>(FPAllocMem(sizeof(Tmap)));
+  LoadMapFrom(h, fresh);
+  if (mapfile > 0) DosClose(mapfile);
+  mapfile = h;  // held open until the end, as the first one was
+  std::swap(*map, *fresh);
+  MapFree(fresh);
+  Navigate.seenmtime = mtime;
+  Navigate.seensize = size;
+  Navigate.inserted = false;
+
+  // names.h as start-up reads it; kept as it was when it cannot be read now.
+  std::string names_note;
+  const int nh = DosOpen("names.h");
+  if (nh > 0) {
+    if (element) FreeNamedTiles(element);
+    element = LoadNameHHandle(nh);
+  } else {
+    names_note = std::string("; names.h: ") + DosOpenReason + ", names kept";
+  }
+
+  // The statistics describe the level last loaded; the gathering's range messages go to row 7.
+  std::FILE* messages = std::tmpfile();
+  std::FILE* was = ConSetOutput(messages ? messages : ConNowhere());
+  ResetStats();
+  GatherStats(map);
+  ConSetOutput(was);
+  std::string first;
+  if (messages) {
+    std::rewind(messages);
+    char line[200];
+    if (std::fgets(line, sizeof line, messages)) first = line;
+    while (!first.empty() && (first.back() == '\n' || first.back() == '\r')) first.pop_back();
+    std::fclose(messages);
+  }
+  Navigate.row7 = "reloaded " + path + (Outofrange ? ": " + first : "") + names_note;
+
+  // The view stays; what pointed into the old level is dropped.
+  Cursprite = -1;
+  ResetInspect();
+  InspectForget();
+  return 1;
+}
+
+int16_t WatchFile(Tmap* map) {
+  if (!Navigate.watching || Navigate.path.empty()) return 0;
+  const int64_t now = ClockMs();
+  if (now - Navigate.lastcheck < WATCH_MS) return 0;
+  Navigate.lastcheck = now;
+  int64_t mtime = 0, size = -1;
+  bool regular = false;
+  if (!FileStamp(Navigate.path, &mtime, &size, &regular)) return 0;  // gone for now: wait
+  if (mtime == Navigate.seenmtime && size == Navigate.seensize) return 0;
+  if (!regular) {
+    Navigate.row7 = "reload: " + Navigate.path + ": not a regular file";
+    Navigate.seenmtime = mtime;
+    Navigate.seensize = size;
+    DrawRow7();
+    return 0;
+  }
+  // Still being written: its counts want more bytes than it has. Looked at again later.
+  const int64_t need = NeededLength(Navigate.path);
+  if (need < 0 || size < need) return 0;
+  if (Navigate.inserted) {
+    if (!Navigate.told) {
+      Navigate.row7 = "file changed: F5 reloads (inserted sprites are dropped)";
+      Navigate.told = true;
+      DrawRow7();
+    }
+    return 0;
+  }
+  return ReloadNow(map);
+}
+
+void DrawExtraRows(const Tmap* map) {
+  DrawInspectRows(map);
+  DrawRow7();
+  DrawStatus(map, true);
+}
+
+void RedrawAll(const Tmap* map) {
+  ClearScreen(map);
+  DrawScreen(map);
+  DrawInspect(map);
+  DrawRow7();
+  DrawStatus(map, true);
+  if (Navigate.help) DrawHelp();
+}

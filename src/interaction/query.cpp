@@ -1,0 +1,305 @@
+// Tag links and find queries over a level's sprites, walls and sectors.
+#include "interaction/query.h"
+
+#include <cstring>
+
+#include "map/geometry.h"
+#include "view/kinds.h"
+
+namespace {
+
+bool SpriteOk(const Tmap* m, int32_t i) { return i >= 0 && i < m->numsprites; }
+bool WallOk(const Tmap* m, int32_t i) { return i >= 0 && i < m->numwalls; }
+bool SectorOk(const Tmap* m, int32_t i) { return i >= 0 && i < m->numsectors; }
+
+// The midpoint of two 32-bit values, toward minus infinity, without overflow.
+int32_t Mid(int32_t a, int32_t b) {
+  const int64_t s = int64_t{a} + int64_t{b};
+  return static_cast<int32_t>(s >= 0 ? s / 2 : -((-s + 1) / 2));
+}
+
+// A whole decimal number in lo..hi: an optional minus and digits only, at most 10 of them.
+bool ReadNumber(const std::string& s, int64_t lo, int64_t hi, int32_t* out) {
+  size_t i = 0;
+  const bool minus = !s.empty() && s[0] == '-';
+  if (minus) i = 1;
+  if (i >= s.size() || s.size() - i > 10) return false;
+  int64_t v = 0;
+  for (; i < s.size(); ++i) {
+    if (s[i] < '0' || s[i] > '9') return false;
+    v = v * 10 + (s[i] - '0');
+  }
+  if (minus) v = -v;
+  if (v < lo || v > hi) return false;
+  *out = static_cast<int32_t>(v);
+  return true;
+}
+
+char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Whether name starts with prefix, ASCII letters compared without case.
+bool HasPrefix(const char* name, const std::string& prefix) {
+  for (size_t i = 0; i < prefix.size(); ++i) {
+    if (name[i] == '\0' || Lower(name[i]) != Lower(prefix[i])) return false;
+  }
+  return true;
+}
+
+struct Word {
+  const char* word;
+  QueryKind kind;
+  int64_t lo, hi;  // the number's range
+};
+// Tile numbers are the records' 16-bit fields; tags read 0..65535; indices 0..65535.
+constexpr Word WORDS[] = {
+    {"tile", QUERY_TILE, -32768, 32767},   {"lotag", QUERY_LOTAG, 0, 65535},
+    {"hitag", QUERY_HITAG, 0, 65535},      {"tag", QUERY_TAG, 0, 65535},
+    {"sprite", QUERY_SPRITE, 0, 65535},    {"wall", QUERY_WALL, 0, 65535},
+    {"sector", QUERY_SECTOR, 0, 65535},
+};
+
+// Whether a record's tag pair holds a value.
+uint8_t FieldsHolding(uint16_t lo, uint16_t hi, uint16_t a, uint16_t b) {
+  uint8_t f = 0;
+  if ((a != 0 && lo == a) || (b != 0 && lo == b)) f |= LINK_LOTAG;
+  if ((a != 0 && hi == a) || (b != 0 && hi == b)) f |= LINK_HITAG;
+  return f;
+}
+
+}  // namespace
+
+const char* RecordWord(RecordKind kind) {
+  return kind == RECORD_SPRITE ? "sprite" : kind == RECORD_WALL ? "wall" : "sector";
+}
+
+bool RecordKindOf(const std::string& word, RecordKind* kind) {
+  if (word == "sprite") *kind = RECORD_SPRITE;
+  else if (word == "wall") *kind = RECORD_WALL;
+  else if (word == "sector") *kind = RECORD_SECTOR;
+  else return false;
+  return true;
+}
+
+bool RecordExists(const Tmap* map, RecordRef ref) {
+  switch (ref.kind) {
+    case RECORD_SPRITE: return SpriteOk(map, ref.index);
+    case RECORD_WALL: return WallOk(map, ref.index);
+    default: return SectorOk(map, ref.index);
+  }
+}
+
+void RecordTags(const Tmap* map, RecordRef ref, uint16_t* lotag, uint16_t* hitag) {
+  *lotag = *hitag = 0;
+  if (!RecordExists(map, ref)) return;
+  const size_t i = static_cast<size_t>(ref.index);
+  switch (ref.kind) {
+    case RECORD_SPRITE: *lotag = map->sprite[i].lotag; *hitag = map->sprite[i].hitag; break;
+    case RECORD_WALL: *lotag = map->wall[i].lotag; *hitag = map->wall[i].hitag; break;
+    default: *lotag = map->sector[i].lotag; *hitag = map->sector[i].hitag; break;
+  }
+}
+
+bool RecordPoint(const Tmap* map, RecordRef ref, int32_t* x, int32_t* y) {
+  if (!RecordExists(map, ref)) return false;
+  const size_t i = static_cast<size_t>(ref.index);
+  if (ref.kind == RECORD_SPRITE) {
+    *x = map->sprite[i].x;
+    *y = map->sprite[i].y;
+    return true;
+  }
+  if (ref.kind == RECORD_WALL) {
+    const Twall& w = map->wall[i];
+    *x = w.x;
+    *y = w.y;
+    if (WallOk(map, w.point2)) {
+      const Twall& e = map->wall[static_cast<size_t>(w.point2)];
+      *x = Mid(w.x, e.x);
+      *y = Mid(w.y, e.y);
+    }
+    return true;
+  }
+  int32_t first, last;
+  if (!SectorRun(map, ref.index, &first, &last)) {
+    const int32_t p = map->sector[i].wallptr;
+    if (!WallOk(map, p)) return false;
+    *x = map->wall[static_cast<size_t>(p)].x;
+    *y = map->wall[static_cast<size_t>(p)].y;
+    return true;
+  }
+  PlanBox b{0, 0, 0, 0, true};
+  for (int32_t w = first; w <= last; ++w) {
+    const Twall& a = map->wall[static_cast<size_t>(w)];
+    if (!WallOk(map, a.point2)) continue;
+    const Twall* ends[2] = {&a, &map->wall[static_cast<size_t>(a.point2)]};
+    for (const Twall* p : ends) {
+      if (b.empty) {
+        b = {p->x, p->y, p->x, p->y, false};
+      } else {
+        if (p->x < b.minx) b.minx = p->x;
+        if (p->y < b.miny) b.miny = p->y;
+        if (p->x > b.maxx) b.maxx = p->x;
+        if (p->y > b.maxy) b.maxy = p->y;
+      }
+    }
+  }
+  if (b.empty) {
+    *x = map->wall[static_cast<size_t>(first)].x;
+    *y = map->wall[static_cast<size_t>(first)].y;
+  } else {
+    *x = Mid(b.minx, b.maxx);
+    *y = Mid(b.miny, b.maxy);
+  }
+  return true;
+}
+
+std::vector<Link> FindLinks(const Tmap* map, RecordRef pick) {
+  std::vector<Link> out;
+  uint16_t a, b;
+  RecordTags(map, pick, &a, &b);
+  if (a == 0 && b == 0) return out;
+  auto consider = [&](RecordKind kind, int32_t i, uint16_t lo, uint16_t hi) {
+    if (kind == pick.kind && i == pick.index) return;
+    const uint8_t f = FieldsHolding(lo, hi, a, b);
+    if (f) out.push_back({{kind, i}, f});
+  };
+  for (int32_t i = 0; i < map->numsprites; ++i)
+    consider(RECORD_SPRITE, i, map->sprite[i].lotag, map->sprite[i].hitag);
+  for (int32_t i = 0; i < map->numwalls; ++i)
+    consider(RECORD_WALL, i, map->wall[i].lotag, map->wall[i].hitag);
+  for (int32_t i = 0; i < map->numsectors; ++i)
+    consider(RECORD_SECTOR, i, map->sector[i].lotag, map->sector[i].hitag);
+  return out;
+}
+
+const char* LinkFieldsText(uint8_t fields) {
+  switch (fields & (LINK_LOTAG | LINK_HITAG)) {
+    case LINK_LOTAG: return "lotag";
+    case LINK_HITAG: return "hitag";
+    case LINK_LOTAG | LINK_HITAG: return "lotag,hitag";
+    default: return "";
+  }
+}
+
+std::string ClassNames() {
+  std::string s;
+  for (int c = 0; c < SPRITECLASS_COUNT; ++c) {
+    if (!s.empty()) s += ' ';
+    s += SpriteClassName(static_cast<SpriteClass>(c));
+  }
+  return s;
+}
+
+bool ParseFindQuery(const std::string& text, FindQuery* q, std::string* why) {
+  // The first word, then the rest with the spaces around it dropped.
+  size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  size_t j = i;
+  while (j < text.size() && text[j] != ' ') ++j;
+  const std::string word = text.substr(i, j - i);
+  while (j < text.size() && text[j] == ' ') ++j;
+  size_t end = text.size();
+  while (end > j && text[end - 1] == ' ') --end;
+  const std::string rest = text.substr(j, end - j);
+  if (word.empty()) {
+    *why = "empty query";
+    return false;
+  }
+  if (word == "name" || word == "class") {
+    if (rest.empty()) {
+      *why = word + " needs a text";
+      return false;
+    }
+    q->kind = word == "name" ? QUERY_NAME : QUERY_CLASS;
+    q->number = 0;
+    q->text = rest;
+    if (q->kind == QUERY_CLASS) {
+      for (int c = 0; c < SPRITECLASS_COUNT; ++c) {
+        if (rest == SpriteClassName(static_cast<SpriteClass>(c))) {
+          q->number = c;
+          return true;
+        }
+      }
+      *why = "no class " + rest.substr(0, 24) + " (classes: " + ClassNames() + ")";
+      return false;
+    }
+    return true;
+  }
+  for (const Word& w : WORDS) {
+    if (word != w.word) continue;
+    q->kind = w.kind;
+    q->text.clear();
+    if (!ReadNumber(rest, w.lo, w.hi, &q->number)) {
+      *why = word + " takes a number " + std::to_string(w.lo) + ".." + std::to_string(w.hi);
+      return false;
+    }
+    return true;
+  }
+  *why = "unknown query " + word.substr(0, 24) +
+         " (tile, name, lotag, hitag, tag, sprite, wall, sector, class)";
+  return false;
+}
+
+std::vector<RecordRef> FindMatches(const Tmap* map, const Tnametable* names, const FindQuery& q) {
+  std::vector<RecordRef> out;
+  const int32_t ns = map->numsprites, nw = map->numwalls, nc = map->numsectors;
+  // Tile and name queries test records against a set of tile numbers.
+  std::vector<uint8_t> tiles;
+  if (q.kind == QUERY_TILE || q.kind == QUERY_NAME) {
+    tiles.assign(65536, 0);
+    if (q.kind == QUERY_TILE) {
+      tiles[static_cast<uint16_t>(q.number)] = 1;
+    } else if (names != nullptr && names->entries != nullptr) {
+      // A tile's name is that of the first entry with its number, as every lookup gives it.
+      std::vector<uint8_t> seen(65536, 0);
+      for (int32_t e = 0; e < names->count; ++e) {
+        const Telement& el = names->entries[e];
+        const uint16_t t = static_cast<uint16_t>(el.tilenumber);
+        if (seen[t]) continue;
+        seen[t] = 1;
+        if (el.name != nullptr && HasPrefix(el.name, q.text)) tiles[t] = 1;
+      }
+    }
+  }
+  auto tile = [&](int16_t t) { return tiles[static_cast<uint16_t>(t)] != 0; };
+  auto tag = [&](uint16_t lo, uint16_t hi) {
+    const auto n = static_cast<uint16_t>(q.number);
+    return (q.kind != QUERY_HITAG && lo == n) || (q.kind != QUERY_LOTAG && hi == n);
+  };
+  switch (q.kind) {
+    case QUERY_SPRITE:
+      if (SpriteOk(map, q.number)) out.push_back({RECORD_SPRITE, q.number});
+      break;
+    case QUERY_WALL:
+      if (WallOk(map, q.number)) out.push_back({RECORD_WALL, q.number});
+      break;
+    case QUERY_SECTOR:
+      if (SectorOk(map, q.number)) out.push_back({RECORD_SECTOR, q.number});
+      break;
+    case QUERY_CLASS:
+      for (int32_t i = 0; i < ns; ++i)
+        if (SpriteClassOf(map->sprite[i]) == q.number) out.push_back({RECORD_SPRITE, i});
+      break;
+    case QUERY_TILE:
+    case QUERY_NAME:
+      for (int32_t i = 0; i < ns; ++i)
+        if (tile(map->sprite[i].picnum)) out.push_back({RECORD_SPRITE, i});
+      for (int32_t i = 0; i < nw; ++i) {
+        const Twall& w = map->wall[i];
+        if (tile(w.picnum) || (w.cstat.masked && tile(w.overpicnum)))
+          out.push_back({RECORD_WALL, i});
+      }
+      for (int32_t i = 0; i < nc; ++i)
+        if (tile(map->sector[i].floorpicnum) || tile(map->sector[i].ceilingpicnum))
+          out.push_back({RECORD_SECTOR, i});
+      break;
+    default:  // the tag queries
+      for (int32_t i = 0; i < ns; ++i)
+        if (tag(map->sprite[i].lotag, map->sprite[i].hitag)) out.push_back({RECORD_SPRITE, i});
+      for (int32_t i = 0; i < nw; ++i)
+        if (tag(map->wall[i].lotag, map->wall[i].hitag)) out.push_back({RECORD_WALL, i});
+      for (int32_t i = 0; i < nc; ++i)
+        if (tag(map->sector[i].lotag, map->sector[i].hitag)) out.push_back({RECORD_SECTOR, i});
+      break;
+  }
+  return out;
+}

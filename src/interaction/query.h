@@ -1,0 +1,79 @@
+// Questions about a level's records: which share a tag value, and which answer a find query.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "map/maptypes.h"
+#include "names/nameh.h"
+
+// What a record reference names.
+enum RecordKind : uint8_t { RECORD_SPRITE = 0, RECORD_WALL = 1, RECORD_SECTOR = 2 };
+
+struct RecordRef {
+  RecordKind kind;  // which array
+  int32_t index;    // the record's index in it (-1: none)
+};
+inline bool operator==(const RecordRef& a, const RecordRef& b) {
+  return a.kind == b.kind && a.index == b.index;
+}
+
+// "sprite", "wall" or "sector".
+const char* RecordWord(RecordKind kind);
+// The kind a word names; false for any other word.
+bool RecordKindOf(const std::string& word, RecordKind* kind);
+// Whether the reference names a record of the level.
+bool RecordExists(const Tmap* map, RecordRef ref);
+// A record's lotag and hitag, as the file holds them (0..65535); 0 and 0 for none.
+void RecordTags(const Tmap* map, RecordRef ref, uint16_t* lotag, uint16_t* hitag);
+// The map point a record stands for, where the view centres on it: a sprite's position, a
+// wall's midpoint (its own point when point2 is outside the array), the middle of a sector's
+// segment box (its first wall's point when it has no segment). False when there is none.
+bool RecordPoint(const Tmap* map, RecordRef ref, int32_t* x, int32_t* y);
+
+// ---- Tag links ----
+
+// Which of the other record's fields hold one of the pick's values.
+constexpr uint8_t LINK_LOTAG = 1, LINK_HITAG = 2;
+
+struct Link {
+  RecordRef ref;   // the linked record
+  uint8_t fields;  // LINK_LOTAG and/or LINK_HITAG
+};
+
+// Every sprite, wall and sector other than the pick whose lotag or hitag equals one of the
+// pick's non-zero tag values: sprites, then walls, then sectors, each by index. A value link
+// only; it knows nothing of what the tags mean to a game. Empty when the pick has no tag.
+std::vector<Link> FindLinks(const Tmap* map, RecordRef pick);
+// "lotag", "hitag" or "lotag,hitag".
+const char* LinkFieldsText(uint8_t fields);
+
+// ---- Find ----
+
+enum QueryKind : uint8_t {
+  QUERY_TILE,    // a sprite's, wall's, masked wall's, floor's or ceiling's tile number
+  QUERY_NAME,    // the same records, by a case-insensitive prefix of the tile name
+  QUERY_LOTAG,   // lotag equal
+  QUERY_HITAG,   // hitag equal
+  QUERY_TAG,     // either tag equal
+  QUERY_SPRITE,  // one record by index
+  QUERY_WALL,
+  QUERY_SECTOR,
+  QUERY_CLASS,   // sprites of one colour rule, by its name
+};
+
+struct FindQuery {
+  QueryKind kind;
+  int32_t number;    // the tile, tag or index
+  std::string text;  // the name prefix or the class name
+};
+
+// Reads a query ("tile 1405", "name door", "tag 12", "class enemy", ...). Any bytes of any
+// length are safe; false, with a one-line reason in *why, when it does not parse.
+bool ParseFindQuery(const std::string& text, FindQuery* query, std::string* why);
+// The matches: sprites, then walls, then sectors, each by index. The names table is used for
+// name queries (null: no tile has a name).
+std::vector<RecordRef> FindMatches(const Tmap* map, const Tnametable* names, const FindQuery& q);
+// The words a class query takes, space-separated (help and messages).
+std::string ClassNames();

@@ -1,0 +1,50 @@
+// The display the page paints: the framebuffer turned into RGBA pixels that the page's canvas takes as they are.
+#include <string>
+
+#include "platform/display.h"
+#include "platform/web/web.h"
+
+namespace {
+bool open = false;
+bool fresh = false;              // a picture waits that the page has not painted
+std::string file_title;          // the file part of the title, from DisplaySetTitle
+uint32_t rgba[VIDEO_H][VIDEO_W];  // what the canvas shows, bytes R, G, B, A in memory order
+}  // namespace
+
+int DisplayOpen(const char* title, const char** why) {
+  (void)title;
+  *why = nullptr;
+  open = true;
+  VideoDirty = true;
+  return 0;
+}
+
+void DisplayClose() { open = false; }
+
+void DisplayPresent() {
+  if (open && VideoDirty) {
+    // The palette as the canvas takes it: little-endian memory, so R first, then G, B and an
+    // opaque A.
+    uint32_t colour[16];
+    for (int i = 0; i < 16; ++i) {
+      const uint32_t c = VgaPalette[i];
+      colour[i] = 0xFF000000u | (c & 0xFFu) << 16 | (c & 0xFF00u) | (c >> 16 & 0xFFu);
+    }
+    const uint8_t* from = &VideoRam[0][0];
+    uint32_t* to = &rgba[0][0];
+    for (int i = 0; i < VIDEO_W * VIDEO_H; ++i) to[i] = colour[from[i] & 15];
+    fresh = true;
+  }
+  VideoDirty = false;
+}
+
+void DisplaySetTitle(const char* title) { file_title = title ? title : ""; }
+
+// The page's side: the pixels, whether a new picture waits (taking it), the title's file part.
+WEB_EXPORT("pv_screen") const uint32_t* WebScreen() { return &rgba[0][0]; }
+WEB_EXPORT("pv_screen_fresh") int WebScreenFresh() {
+  const bool was = fresh;
+  fresh = false;
+  return was ? 1 : 0;
+}
+WEB_EXPORT("pv_title") const char* WebTitle() { return file_title.c_str(); }

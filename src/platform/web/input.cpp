@@ -1,0 +1,165 @@
+// The pointer and keys the page feeds in, read the way the DOS mouse driver and console gave them.
+#include <time.h>
+
+#include <climits>
+#include <cstddef>
+#include <deque>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/display.h"
+#include "platform/keyboard.h"
+#include "platform/keymap.h"
+#include "platform/pointer.h"
+#include "platform/web/web.h"
+
+namespace {
+
+// A page event in the order it came: pointer moves and buttons, key presses (with the codes
+// they give), the shift state of a key going up, the wheel.
+enum class Kind : uint8_t { MOVE, PRESS, RELEASE, KEY, SHIFT, WHEEL };
+struct Event {
+  Kind kind;
+  int16_t x, y;        // MOVE, PRESS, RELEASE: screen pixels
+  int16_t bit;         // PRESS, RELEASE: the button's bit
+  uint8_t shift;       // KEY, SHIFT: the BIOS shift flags
+  int32_t fine;        // WHEEL: fine steps
+  std::vector<int> codes;  // KEY: the DOS codes it gives
+};
+
+std::deque<Event>& Queue() {
+  static auto* q = new std::deque<Event>;  // lives to the end
+  return *q;
+}
+
+struct PointerState {
+  int16_t x = 320, y = 240;  // the centre until the pointer is seen
+  int16_t buttons = 0;
+  int hide_depth = 1;  // the driver starts with its pointer hidden
+};
+PointerState ptr;
+uint8_t shift_flags = 0;
+WheelFold wheel_fold{0};
+int32_t wheel_notches = 0;  // whole notches read but not yet taken
+
+int16_t Clamp(int v, int lo, int hi) { return static_cast<int16_t>(v < lo ? lo : v > hi ? hi : v); }
+
+PointerEvent Plain(const Event& e) {
+  switch (e.kind) {
+    case Kind::PRESS: return {PointerKind::PRESS, e.bit};
+    case Kind::RELEASE: return {PointerKind::RELEASE, e.bit};
+    default: return {PointerKind::OTHER, 0};
+  }
+}
+
+// Takes one event into the state, all but its effect on the buttons (FoldPointerEvents).
+void Take(const Event& e) {
+  switch (e.kind) {
+    case Kind::MOVE:
+    case Kind::PRESS:
+    case Kind::RELEASE:
+      ptr.x = e.x;
+      ptr.y = e.y;
+      return;
+    case Kind::KEY:
+      shift_flags = e.shift;
+      for (int c : e.codes) KeyQueue(c);
+      return;
+    case Kind::SHIFT: shift_flags = e.shift; return;
+    case Kind::WHEEL: {
+      const int32_t n = FoldWheel(&wheel_fold, e.fine);
+      if ((n > 0 && wheel_notches < 32767) || (n < 0 && wheel_notches > -32768)) wheel_notches += n;
+      return;
+    }
+  }
+}
+
+int16_t ButtonBit(int button) {
+  // The page's button numbers: 0 main (left), 1 auxiliary (middle), 2 secondary (right).
+  switch (button) {
+    case 0: return 1;
+    case 2: return 2;
+    case 1: return 4;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+bool WebInputWaiting() { return !Queue().empty(); }
+
+void PointerReset() { ptr.hide_depth = 1; }  // the buttons and the position stay
+void PointerShow() {
+  if (ptr.hide_depth > 0) --ptr.hide_depth;
+}
+void PointerHide() {
+  if (ptr.hide_depth < INT_MAX) ++ptr.hide_depth;
+}
+int PointerHideDepth() { return ptr.hide_depth; }
+
+void PointerRead(int16_t* buttons, int16_t* x, int16_t* y) {
+  // The events waiting join this reading as far as FoldPointerEvents lets them: a click
+  // within one frame still gives its press and its release to two readings.
+  std::deque<Event>& q = Queue();
+  PointerFold fold{ptr.buttons, 0};
+  std::vector<PointerEvent> plain;
+  plain.reserve(q.size());
+  for (const Event& e : q) plain.push_back(Plain(e));
+  const size_t taken = FoldPointerEvents(&fold, plain.data(), plain.size());
+  for (size_t i = 0; i < taken; ++i) {
+    Take(q.front());
+    q.pop_front();
+  }
+  ptr.buttons = fold.buttons;
+  *buttons = ptr.buttons;
+  *x = ptr.x;
+  *y = ptr.y;
+}
+
+uint8_t ShiftFlags() { return shift_flags; }
+
+int16_t PointerWheel() {
+  const int32_t n = wheel_notches < -32768 ? -32768 : wheel_notches > 32767 ? 32767 : wheel_notches;
+  wheel_notches -= n;
+  return static_cast<int16_t>(n);
+}
+
+int64_t ClockMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+// ---- What the page calls ----
+
+// The pointer moved to (x, y) on the 640x480 screen (clamped).
+WEB_EXPORT("pv_pointer_move") void WebPointerMove(int x, int y) {
+  Queue().push_back({Kind::MOVE, Clamp(x, 0, VIDEO_W - 1), Clamp(y, 0, VIDEO_H - 1), 0, 0, 0, {}});
+}
+// A button (the page's number) went down (down != 0) or up at (x, y).
+WEB_EXPORT("pv_pointer_button") void WebPointerButton(int button, int down, int x, int y) {
+  Queue().push_back({down ? Kind::PRESS : Kind::RELEASE, Clamp(x, 0, VIDEO_W - 1), Clamp(y, 0, VIDEO_H - 1),
+                     ButtonBit(button), 0, 0, {}});
+}
+// The wheel turned by fine steps (WHEEL_FINE a notch, + away from the user).
+WEB_EXPORT("pv_wheel") void WebWheel(int fine) { Queue().push_back({Kind::WHEEL, 0, 0, 0, 0, fine, {}}); }
+// A key went down: its USB HID usage, the layout's unshifted character on it (0: none), the
+// KEYMOD_ modifiers, the BIOS shift flags, and the text it types (UTF-8, may be empty).
+// Returns how many codes it gave.
+WEB_EXPORT("pv_key_down")
+int WebKeyDown(int usage, int layout_char, unsigned mods, int shift, const char* text) {
+  Event e{Kind::KEY, 0, 0, 0, static_cast<uint8_t>(shift), 0, {}};
+  int codes[2];
+  const int n = DosKeyCodes(usage, layout_char, mods, codes);
+  for (int i = 0; i < n; ++i) e.codes.push_back(codes[i]);
+  // The browser gives a key's text with its press; the text of a key that gives codes of its
+  // own (Tab, Enter, Esc, Ctrl with a letter) is the console's through those codes alone.
+  if (n == 0 && text && DosTextPasses(mods)) DosTextCodes(text, &e.codes);
+  const int given = static_cast<int>(e.codes.size());
+  Queue().push_back(std::move(e));
+  return given;
+}
+// A key went up: the BIOS shift flags after it.
+WEB_EXPORT("pv_key_up") void WebKeyUp(int shift) {
+  Queue().push_back({Kind::SHIFT, 0, 0, 0, static_cast<uint8_t>(shift), 0, {}});
+}

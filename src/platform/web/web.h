@@ -1,0 +1,18 @@
+// The web page's platform pieces as the web entry and the page see them: files handed over, input fed in, the painted screen, the console's text.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// A function the page calls, under the name it calls it by.
+#define WEB_EXPORT(name) extern "C" __attribute__((export_name(name)))
+
+// Files the page handed over, by name; DosOpen finds them there and nowhere else.
+void WebFileAdd(const char* name, const uint8_t* bytes, uint32_t n);
+void WebFilesClear();
+
+// True while pointer or key events wait that no reading has taken yet.
+bool WebInputWaiting();
+
+// Everything the console has written since the module started, as the terminal would show it.
+const std::string& WebConsoleText();

@@ -1,0 +1,902 @@
+// plantool svg: the whole level as one SVG picture drawn by the plan's rules, with ids, titles and labels.
+#include "tool/svg.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <string_view>
+
+#include "interaction/info.h"
+#include "interaction/inspect.h"
+#include "map/geometry.h"
+#include "map/mapbuild.h"
+#include "map/mapio.h"
+#include "map/tiles.h"
+#include "names/nameh.h"
+#include "platform/display.h"
+#include "platform/files.h"
+#include "platform/outfile.h"
+#include "tool/batch.h"
+#include "tool/json.h"
+#include "view/kinds.h"
+#include "view/view.h"
+
+namespace {
+
+// plantool's exit codes (the README's table).
+constexpr int EXIT_DONE = 0, EXIT_USAGE = 2, EXIT_INPUT = 3, EXIT_OUTPUT = 4;
+
+// The fixed colours of the player start and the direction arrows, as the plan draws them.
+constexpr int START_STAR = 5, START_DIRECTION = 15, DIRECTION_ARROW = 15;
+// Pixels of black around the level's box and its figures.
+constexpr int64_t MARGIN_PIXELS = 8;
+// The label text's height in pixels.
+constexpr int64_t LABEL_PIXELS = 10;
+
+// Every shape keeps its stroke width and dashes in screen pixels at any zoom: set once for
+// every shape in the picture's style sheet (the property is not inherited, and an attribute on
+// each of a large level's shapes would be a fifth of the file).
+constexpr std::string_view STYLE =
+    "<style>path,line,circle,rect{vector-effect:non-scaling-stroke}</style>\n";
+
+void Int(std::string* o, int64_t v) {
+  char buf[24];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v);
+  o->append(buf, r.ptr);
+}
+
+// "#rgb" of a colour of the 16-colour palette: each of its components is 00, 55, AA or FF, a
+// doubled digit, so the short form is exact.
+void Colour(std::string* o, int colour) {
+  static const char hex[] = "0123456789abcdef";
+  const uint32_t rgb = VgaPalette[colour & 15];
+  o->push_back('#');
+  for (int shift = 20; shift >= 0; shift -= 8) o->push_back(hex[(rgb >> shift) & 15]);
+}
+
+void Attr(std::string* o, std::string_view name, int64_t v) {
+  o->push_back(' ');
+  o->append(name);
+  o->append("=\"");
+  Int(o, v);
+  o->push_back('"');
+}
+
+void ColourAttr(std::string* o, std::string_view name, int colour) {
+  o->push_back(' ');
+  o->append(name);
+  o->append("=\"");
+  Colour(o, colour);
+  o->push_back('"');
+}
+
+// Text from the level (tile names) or of the program, as XML character data: the byte rule
+// first, then the markup characters escaped.
+void Text(std::string* o, std::string_view bytes) {
+  // Printable ASCII and line ends, most text, pass the byte rule as they are.
+  const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c >= 0x20 && c < 0x7f) || c == '\n'; });
+  const std::string clean = ascii ? std::string() : CleanText(bytes);
+  const std::string_view t = ascii ? bytes : std::string_view(clean);
+  size_t done = 0;  // bytes of t written so far
+  for (size_t i = 0; i < t.size(); ++i) {
+    const char* entity = t[i] == '<' ? "&lt;" : t[i] == '>' ? "&gt;" : t[i] == '&' ? "&amp;" : t[i] == '"' ? "&quot;" : nullptr;
+    if (!entity) continue;
+    o->append(t.substr(done, i - done));
+    o->append(entity);
+    done = i + 1;
+  }
+  o->append(t.substr(done));
+}
+
+void Title(std::string* o, std::string_view text) {
+  o->append("<title>");
+  Text(o, text);
+  o->append("</title>");
+}
+
+// A point of a path: " X Y" after its command letter.
+void PathPoint(std::string* o, char command, int64_t x, int64_t y) {
+  o->push_back(command);
+  Int(o, x);
+  o->push_back(' ');
+  Int(o, y);
+}
+
+// ---- line styles ----
+
+// What the surface's line settings hold: its dash pattern (only dotted or solid here, the
+// star's own pattern is set and left by the star alone) and its thickness.
+struct LineState {
+  bool dotted = false;
+  bool thick = false;
+};
+
+// The dash and width attributes of a line drawn in this state: the dotted pattern of two
+// pixels on and two off (lines have flat ends, so the dashes keep their length).
+void StyleAttrs(std::string* o, const LineState& s) {
+  if (s.dotted) o->append(" stroke-dasharray=\"2 2\"");
+  if (s.thick) o->append(" stroke-width=\"3\"");
+}
+
+// The line settings of a wall as the plan draws it: one-way walls dotted, hitscan walls thick.
+LineState WallLine(const Twall& w) { return {w.cstat.oneway != 0, w.cstat.hitscan != 0}; }
+
+
+// ---- sizes in pixels, as the plan works them out at a scale ----
+
+// 300 map units in pixels at the scale, as the view's sprite width and height hold it
+// (the view keeps scales from 2; the picture also takes 1, where it is 300).
+int64_t SpriteWidthAt(int32_t scale) { return static_cast<int16_t>(300 / scale); }
+
+// A sprite figure's half width and half height: the repeats times the sprite width,
+// hundredths dropped, as the sprite drawing sizes them.
+int64_t FigureHalf(uint8_t repeat, int64_t spritewidth) { return repeat * spritewidth / 100; }
+
+// The player start's star half size: one and a half sprite widths, truncated.
+int64_t StarHalf(int64_t spritewidth) { return static_cast<int64_t>(static_cast<double>(spritewidth) * 1.5); }
+
+// The selection box's half width or height: one and a half figure sizes, truncated.
+int64_t BoxHalf(uint8_t repeat, int64_t spritewidth) {
+  return static_cast<int64_t>(static_cast<double>(spritewidth) * 1.5 * repeat / 100);
+}
+
+bool ArrowsAt(int32_t scale) { return scale < 30; }  // the plan's direction arrows, scale below 30
+
+// ---- the picture's frame ----
+
+struct Frame {
+  int32_t scale;
+  int64_t spritewidth;
+  int64_t minx, miny;     // the viewBox's top left, map units
+  int64_t width, height;  // in pixels; the viewBox is scale times as large
+};
+
+// Whether sprite s is drawn at the sprite level (the plan's sprite loop, visibility aside).
+bool SpriteDrawn(const Tsprite& s, int16_t spritelevel) { return spritelevel >= SpriteLevelOf(s); }
+
+struct Box64 {
+  int64_t minx = 0, miny = 0, maxx = 0, maxy = 0;
+  bool empty = true;
+  void Add(int64_t x, int64_t y) {
+    if (empty) {
+      minx = maxx = x;
+      miny = maxy = y;
+      empty = false;
+      return;
+    }
+    minx = std::min(minx, x);
+    maxx = std::max(maxx, x);
+    miny = std::min(miny, y);
+    maxy = std::max(maxy, y);
+  }
+};
+
+// Every wall point, every sprite and the player start.
+Box64 LevelPoints(const Tmap* map) {
+  Box64 box;
+  const PlanBox walls = LevelBox(map);
+  if (!walls.empty) {
+    box.Add(walls.minx, walls.miny);
+    box.Add(walls.maxx, walls.maxy);
+  }
+  for (int32_t i = 0; i < map->numsprites; ++i) box.Add(map->sprite[i].x, map->sprite[i].y);
+  box.Add(map->playerstart.posx, map->playerstart.posy);
+  return box;
+}
+
+Frame MakeFrame(const Tmap* map, const SvgSettings& settings) {
+  Frame f{};
+  f.scale = settings.scale != 0 ? settings.scale : SvgFitScale(map);
+  f.spritewidth = SpriteWidthAt(f.scale);
+  const Box64 box = LevelPoints(map);
+  // The margin holds the largest figure drawn: the start's star, a sprite's cross or bar
+  // (a circle and an arrow reach one sprite width at most, less than the star).
+  int64_t reach = StarHalf(f.spritewidth);
+  for (int32_t i = 0; i < map->numsprites; ++i) {
+    const Tsprite& s = map->sprite[i];
+    if (!SpriteDrawn(s, settings.spritelevel)) continue;
+    reach = std::max({reach, FigureHalf(s.xrepeat, f.spritewidth), FigureHalf(s.yrepeat, f.spritewidth)});
+  }
+  const int64_t margin = MARGIN_PIXELS + reach;
+  f.minx = box.minx - margin * f.scale;
+  f.miny = box.miny - margin * f.scale;
+  f.width = (box.maxx - box.minx) / f.scale + 1 + 2 * margin;
+  f.height = (box.maxy - box.miny) / f.scale + 1 + 2 * margin;
+  return f;
+}
+
+// ---- sectors ----
+
+struct Segment {
+  PlanPoint a, b;
+};
+
+// The walls each sector's path is drawn over: its run, except walls an earlier sector's run
+// already holds, so that runs a damaged level lets overlap cost no more than the walls do.
+// next[w] leads to the first wall from w on that no sector holds yet (numwalls: none).
+struct FreeWalls {
+  std::vector<int32_t> next;
+};
+
+FreeWalls MakeFreeWalls(int32_t numwalls) {
+  FreeWalls f;
+  f.next.resize(static_cast<size_t>(numwalls) + 1);
+  for (size_t i = 0; i < f.next.size(); ++i) f.next[i] = static_cast<int32_t>(i);
+  return f;
+}
+
+int32_t FirstFree(FreeWalls* f, int32_t w) {
+  int32_t r = w;
+  while (f->next[r] != r) r = f->next[r];
+  while (f->next[w] != r) {  // every wall passed now leads straight to the answer
+    const int32_t up = f->next[w];
+    f->next[w] = r;
+    w = up;
+  }
+  return r;
+}
+
+void TakeWall(FreeWalls* f, int32_t w) { f->next[w] = w + 1; }
+
+// A point inside a sector for its label: on a few horizontal lines between the heights of its
+// points, the middle of the widest stretch the even-odd rule puts inside; false when the
+// sector has no such stretch (no area).
+bool LabelPoint(const std::vector<Segment>& segs, PlanPoint* at) {
+  std::vector<int64_t> ys;
+  ys.reserve(segs.size() * 2);
+  for (const Segment& s : segs) {
+    ys.push_back(s.a.y);
+    ys.push_back(s.b.y);
+  }
+  std::sort(ys.begin(), ys.end());
+  ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+  std::vector<int64_t> lines;  // between two heights, so no line passes through a point
+  for (size_t i = 0; i + 1 < ys.size(); ++i)
+    if (ys[i + 1] - ys[i] >= 2) lines.push_back(ys[i] + (ys[i + 1] - ys[i]) / 2);
+  if (lines.empty()) return false;
+  constexpr size_t TRIES = 9;
+  std::vector<int64_t> tries;
+  if (lines.size() <= TRIES) {
+    tries = lines;
+  } else {
+    for (size_t k = 0; k < TRIES; ++k) tries.push_back(lines[k * (lines.size() - 1) / (TRIES - 1)]);
+  }
+  bool found = false;
+  double best = 0;
+  std::vector<double> xs;
+  for (int64_t y : tries) {
+    xs.clear();
+    for (const Segment& s : segs) {
+      if ((s.a.y < y) == (s.b.y < y)) continue;
+      const double t = static_cast<double>(y - s.a.y) / static_cast<double>(int64_t{s.b.y} - s.a.y);
+      xs.push_back(s.a.x + t * static_cast<double>(int64_t{s.b.x} - s.a.x));
+    }
+    std::sort(xs.begin(), xs.end());
+    for (size_t i = 0; i + 1 < xs.size(); i += 2) {
+      const double w = xs[i + 1] - xs[i];
+      if (w > best) {
+        best = w;
+        found = true;
+        at->x = static_cast<int32_t>(std::floor((xs[i] + xs[i + 1]) / 2));
+        at->y = static_cast<int32_t>(y);
+      }
+    }
+  }
+  return found;
+}
+
+std::string TagText(uint16_t lotag, uint16_t hitag) {
+  std::string t;
+  if (lotag) {
+    t.append("L");
+    t.append(std::to_string(lotag));
+  }
+  if (hitag) {
+    t.append(t.empty() ? "H" : " H");
+    t.append(std::to_string(hitag));
+  }
+  return t;
+}
+
+// One label of the label layer.
+struct Label {
+  const char* kind;  // "sector", "wall", "sprite"
+  int32_t index;
+  int64_t x, y;
+  int colour;
+  bool centred;  // else it starts at the point
+  std::string text;
+};
+
+// The label text of a record: its number when its kind is labelled, its tags with "tags".
+std::string LabelText(bool number, bool tags, int32_t index, uint16_t lotag, uint16_t hitag) {
+  std::string t = number ? std::to_string(index) : std::string();
+  const std::string tt = tags ? TagText(lotag, hitag) : std::string();
+  if (!t.empty() && !tt.empty()) t.append(" ");
+  t.append(tt);
+  return t;
+}
+
+// The information lines the window shows for a record, one title line each.
+std::string Lines(const std::vector<std::string>& lines) {
+  std::string t;
+  for (const std::string& l : lines) {
+    if (!t.empty()) t += '\n';
+    t += l;
+  }
+  return t;
+}
+
+void Sectors(const Tmap* map, const SvgSettings& st, std::string* o, std::vector<Label>* labels) {
+  o->append("<g id=\"sectors\" fill=\"#000000\" fill-opacity=\"0\" fill-rule=\"evenodd\" stroke=\"none\">\n");
+  FreeWalls unheld = MakeFreeWalls(map->numwalls);
+  std::vector<Segment> segs;
+  // The sprites of each sector, counted once for every title.
+  std::vector<int32_t> sprites(map->numsectors, 0);
+  for (int32_t i = 0; i < map->numsprites; ++i)
+    if (ValidSector(map, map->sprite[i].sectnum)) ++sprites[static_cast<size_t>(map->sprite[i].sectnum)];
+  const bool want_labels = st.label_sectors || st.label_tags;
+  for (int32_t s = 0; s < map->numsectors; ++s) {
+    segs.clear();
+    int32_t first = 0, last = -1;
+    if (SectorRun(map, s, &first, &last)) {
+      for (int32_t w = FirstFree(&unheld, first); w <= last; w = FirstFree(&unheld, w + 1)) {
+        TakeWall(&unheld, w);
+        const Twall& wall = map->wall[w];
+        if (wall.point2 < 0 || wall.point2 >= map->numwalls) continue;
+        const Twall& end = map->wall[wall.point2];
+        segs.push_back({{wall.x, wall.y}, {end.x, end.y}});
+      }
+    }
+    o->append("<path id=\"sector-");
+    Int(o, s);
+    o->append("\" class=\"sector\" d=\"");
+    bool have_end = false;
+    PlanPoint end{};
+    for (const Segment& g : segs) {
+      if (!have_end || g.a.x != end.x || g.a.y != end.y) PathPoint(o, 'M', g.a.x, g.a.y);
+      PathPoint(o, 'L', g.b.x, g.b.y);
+      end = g.b;
+      have_end = true;
+    }
+    o->append("\">");
+    Title(o, Lines(SectorInfoLines(map, s, sprites[static_cast<size_t>(s)])));
+    o->append("</path>\n");
+
+    if (!want_labels || segs.empty()) continue;
+    const Tsector& sec = map->sector[s];
+    std::string text = LabelText(st.label_sectors, st.label_tags, s, sec.lotag, sec.hitag);
+    if (text.empty()) continue;
+    PlanPoint at{};
+    // The point found is inside by the even-odd rule of these segments; where they are the
+    // whole run (every sound level), the plan's inside test confirms it.
+    const bool own_run = static_cast<int64_t>(last) - first + 1 == static_cast<int64_t>(segs.size());
+    if (!LabelPoint(segs, &at) || (own_run && !SectorContains(map, s, at))) at = segs[0].a;
+    labels->push_back({"sector", s, at.x, at.y, Colors.sector, true, std::move(text)});
+  }
+  o->append("</g>\n");
+}
+
+// ---- walls ----
+
+// The walls in list order; gives the line settings the last one left.
+LineState Walls(const Tmap* map, const SvgSettings& st, std::string* o, std::vector<Label>* labels) {
+  // The frame, drawn before the plan, leaves the settings solid and thin.
+  LineState state;
+  o->append("<g id=\"walls\" fill=\"none\" stroke-width=\"1\" stroke-linecap=\"butt\">\n");
+  const bool want_labels = st.label_walls || st.label_tags;
+  for (int32_t i = 0; i < map->numwalls; ++i) {
+    if (!WallListDraws(map->wall, map->numwalls, i, st.walllevel)) continue;
+    const Twall& w = map->wall[i];
+    const Twall& e = map->wall[w.point2];
+    const WallKind kind = WallKindOf(w);
+    state = WallLine(w);
+    o->append("<path id=\"wall-");
+    Int(o, i);
+    o->append("\" class=\"wall ");
+    o->append(w.nextsector == -1 ? "one-sided" : "two-sided");
+    if (kind != WALLKIND_ONE_SIDED && kind != WALLKIND_TWO_SIDED) {
+      o->push_back(' ');
+      o->append(WallKindName(kind));
+    }
+    if (state.thick) o->append(" hitscan");
+    o->append("\" d=\"");
+    PathPoint(o, 'M', w.x, w.y);
+    PathPoint(o, 'l', int64_t{e.x} - w.x, int64_t{e.y} - w.y);
+    o->push_back('"');
+    ColourAttr(o, "stroke", WallKindColour(kind));
+    StyleAttrs(o, state);
+    o->push_back('>');
+    Title(o, Lines(WallInfoLines(map, i)));
+    o->append("</path>\n");
+    if (want_labels) {
+      std::string text = LabelText(st.label_walls, st.label_tags, i, w.lotag, w.hitag);
+      if (!text.empty())
+        labels->push_back({"wall", i, (int64_t{w.x} + e.x) / 2, (int64_t{w.y} + e.y) / 2, WallKindColour(kind), true,
+                           std::move(text)});
+    }
+  }
+  o->append("</g>\n");
+  return state;
+}
+
+// ---- sprites ----
+
+std::string SpriteTitle(const Tsprite* s, int32_t i) {
+  std::string line1, line2;
+  if (i <= INT16_MAX) {
+    SpriteInfoText(s, static_cast<int16_t>(i), &line1, &line2);
+  } else {
+    // The information line numbers sprites with 16 bits; past them the title puts the
+    // sprite's own number where the line's number stands.
+    SpriteInfoText(s, 0, &line1, &line2);
+    constexpr std::string_view head = "Sprite number 0";
+    if (line1.compare(0, head.size(), head) == 0) line1 = "Sprite number " + std::to_string(i) + line1.substr(head.size());
+  }
+  return line1 + "\n" + line2;
+}
+
+// A straight stroke as a path of its own, in one colour and style.
+void Stroke(std::string* o, int64_t x1, int64_t y1, int64_t x2, int64_t y2, int colour, const LineState& style) {
+  o->append("<path d=\"");
+  PathPoint(o, 'M', x1, y1);
+  PathPoint(o, 'l', x2 - x1, y2 - y1);
+  o->push_back('"');
+  ColourAttr(o, "stroke", colour);
+  StyleAttrs(o, style);
+  o->append("/>");
+}
+
+int64_t Round(double v) { return std::llround(v); }
+
+// A direction arrow from (0, 0) for a map angle, in map units at the frame's scale: the shaft
+// half a sprite width long, two head strokes of a sixth leaning back 22.5 degrees from it
+// (seven eighths of the rounded pi each way). Kept beside the sprite drawing's own, which
+// works in pixels.
+struct Arrow {
+  int64_t tx, ty;  // the shaft's tip
+  int64_t h1x, h1y, h2x, h2y;  // the head strokes' ends, from the tip
+};
+Arrow ArrowOf(int16_t ang, const Frame& f) {
+  const double a = Ang2Radians(ang);
+  const double len = static_cast<double>(f.spritewidth * f.scale);
+  constexpr double k = 2.748893571890375;
+  return {Round(std::cos(a) * len / 2),     -Round(std::sin(a) * len / 2),
+          Round(std::cos(a + k) * len / 6), -Round(std::sin(a + k) * len / 6),
+          Round(std::cos(a - k) * len / 6), -Round(std::sin(a - k) * len / 6)};
+}
+
+// The arrows of the angles the drawn sprites face, once each, for the sprites to use: a large
+// level's sprites face few directions, and a reference is a third of an arrow's size.
+void ArrowDefs(const Tmap* map, const SvgSettings& st, const Frame& f, std::string* o) {
+  if (!ArrowsAt(f.scale)) return;
+  std::vector<bool> used(65536);
+  for (int32_t i = 0; i < map->numsprites; ++i)
+    if (SpriteDrawn(map->sprite[i], st.spritelevel)) used[static_cast<uint16_t>(map->sprite[i].ang)] = true;
+  o->append("<defs>\n");
+  for (uint32_t u = 0; u < used.size(); ++u) {
+    if (!used[u]) continue;
+    const Arrow a = ArrowOf(static_cast<int16_t>(u), f);
+    o->append("<g id=\"arrow-");
+    Int(o, u);
+    o->push_back('"');
+    ColourAttr(o, "stroke", DIRECTION_ARROW);
+    o->append("><path d=\"M0 0");
+    PathPoint(o, 'l', a.tx, a.ty);
+    o->append("\" stroke-dasharray=\"2 2\"/><path d=\"");
+    PathPoint(o, 'M', a.tx, a.ty);
+    PathPoint(o, 'l', a.h1x, a.h1y);
+    PathPoint(o, 'm', -a.h1x, -a.h1y);
+    PathPoint(o, 'l', a.h2x, a.h2y);
+    o->append("\"/></g>\n");
+  }
+  o->append("</defs>\n");
+}
+
+// One sprite as the plan draws it; `state` is the line settings in force before it, and after.
+void OneSprite(const Tmap* map, int32_t i, const Frame& f, LineState* state, std::string* o) {
+  const Tsprite& s = map->sprite[i];
+  const SpriteClass cls = SpriteClassOf(s);
+  const int colour = SpriteColour(s, cls);
+  const int64_t S = f.scale;
+  const int64_t X = s.x, Y = s.y;
+  const int64_t w = FigureHalf(s.xrepeat, f.spritewidth) * S, h = FigureHalf(s.yrepeat, f.spritewidth) * S;
+  const bool thick = SpriteThick(s);
+  const bool realcentre = s.cstat.realcentering;
+  // A real-centred sprite's figure and circle take the settings the previous drawing left,
+  // as the plan always drew them (a dotted or thick cross after a one-way or thick wall).
+  const LineState figure = realcentre ? *state : LineState{false, thick};
+
+  o->append("<g id=\"sprite-");
+  Int(o, i);
+  o->append("\" class=\"sprite ");
+  o->append(SpriteClassName(cls));
+  o->append("\">");
+  Title(o, SpriteTitle(&s, i));
+
+  if (s.picnum == TILE_KEYCARD) {
+    // A filled bar over both end pixels: the fill and a one-pixel edge of the same colour.
+    o->append("<rect");
+    Attr(o, "x", X - w);
+    Attr(o, "y", Y - h);
+    Attr(o, "width", 2 * w);
+    Attr(o, "height", 2 * h);
+    ColourAttr(o, "fill", colour);
+    ColourAttr(o, "stroke", colour);
+    o->append("/>");
+  } else {
+    o->append("<path d=\"");
+    if (w == 0 && h == 0) {
+      // A cross of no size is the one pixel the plan's lines of no length set.
+      PathPoint(o, 'M', X - S / 2, Y);
+      PathPoint(o, 'l', S, 0);
+    } else {
+      PathPoint(o, 'M', X - w, Y - h);
+      PathPoint(o, 'l', 2 * w, 2 * h);
+      PathPoint(o, 'm', 0, -2 * h);
+      PathPoint(o, 'l', -2 * w, 2 * h);
+    }
+    o->push_back('"');
+    ColourAttr(o, "stroke", colour);
+    StyleAttrs(o, figure);
+    o->append("/>");
+  }
+  int last_colour = colour;
+
+  if (s.lotag == EFFECT_TELEPORTER && s.picnum == TILE_EFFECT) {
+    // A circle keeps the thickness in force but is never dashed.
+    o->append("<circle");
+    Attr(o, "cx", X);
+    Attr(o, "cy", Y);
+    Attr(o, "r", f.spritewidth * S);
+    ColourAttr(o, "stroke", Colors.teleporter);
+    StyleAttrs(o, {false, figure.thick});
+    o->append("/>");
+    last_colour = Colors.teleporter;
+  }
+
+  const bool arrow = ArrowsAt(f.scale);
+  if (arrow) {
+    o->append("<use xlink:href=\"#arrow-");
+    Int(o, static_cast<uint16_t>(s.ang));
+    o->push_back('"');
+    Attr(o, "x", X);
+    Attr(o, "y", Y);
+    o->append("/>");
+    last_colour = DIRECTION_ARROW;
+  }
+
+  if (realcentre) {
+    // The dotted base line at nine tenths of the figure's size, in the colour last set.
+    const int64_t dx = Round(0.9 * static_cast<double>(w)), base = Y + Round(0.9 * static_cast<double>(h));
+    Stroke(o, X - dx, base, X + dx, base, last_colour, {true, thick});
+    *state = {true, thick};
+  } else {
+    *state = arrow ? LineState{false, false} : LineState{false, thick};
+  }
+  o->append("</g>\n");
+}
+
+void Sprites(const Tmap* map, const SvgSettings& st, const Frame& f, LineState state, std::string* o,
+             std::vector<Label>* labels) {
+  o->append("<g id=\"sprites\" fill=\"none\" stroke-width=\"1\" stroke-linecap=\"butt\">\n");
+  const bool want_labels = st.label_sprites || st.label_tags;
+  for (int32_t i = 0; i < map->numsprites; ++i) {
+    const Tsprite& s = map->sprite[i];
+    if (!SpriteDrawn(s, st.spritelevel)) continue;
+    OneSprite(map, i, f, &state, o);
+    if (want_labels) {
+      std::string text = LabelText(st.label_sprites, st.label_tags, i, s.lotag, s.hitag);
+      const int64_t beside = (FigureHalf(s.xrepeat, f.spritewidth) + 3) * f.scale;
+      if (!text.empty())
+        labels->push_back({"sprite", i, s.x + beside, s.y, SpriteColour(s, SpriteClassOf(s)), false, std::move(text)});
+    }
+  }
+  o->append("</g>\n");
+}
+
+// ---- marks, labels, the start ----
+
+// The marks as the window draws them: a sprite in its selection box's size, a wall or every
+// wall of a sector's run as a thick solid line.
+void Marks(const Tmap* map, const SvgSettings& st, const Frame& f, std::string* o) {
+  o->append("<g id=\"marks\" fill=\"none\" stroke-width=\"3\" stroke-linecap=\"butt\">\n");
+  for (const SvgMark& m : st.marks) {
+    if (!RecordExists(map, m.ref)) continue;
+    const int32_t i = m.ref.index;
+    const char* word = RecordWord(m.ref.kind);
+    if (m.ref.kind == RECORD_SPRITE) {
+      const Tsprite& s = map->sprite[i];
+      const int64_t w = BoxHalf(s.xrepeat, f.spritewidth) * f.scale, h = BoxHalf(s.yrepeat, f.spritewidth) * f.scale;
+      o->append("<rect class=\"mark ");
+      o->append(m.role);
+      o->append(" sprite\" data-index=\"");
+      Int(o, i);
+      o->push_back('"');
+      Attr(o, "x", int64_t{s.x} - w);
+      Attr(o, "y", int64_t{s.y} - h);
+      Attr(o, "width", 2 * w);
+      Attr(o, "height", 2 * h);
+    } else {
+      o->append("<path class=\"mark ");
+      o->append(m.role);
+      o->push_back(' ');
+      o->append(word);
+      o->append("\" data-index=\"");
+      Int(o, i);
+      o->append("\" d=\"");
+      int32_t first = i, last = i;
+      if (m.ref.kind == RECORD_SECTOR && !SectorRun(map, i, &first, &last)) last = first - 1;
+      for (int32_t k = first; k <= last; ++k) {
+        const Twall& w = map->wall[k];
+        if (w.point2 < 0 || w.point2 >= map->numwalls) continue;
+        const Twall& e = map->wall[w.point2];
+        PathPoint(o, 'M', w.x, w.y);
+        PathPoint(o, 'L', e.x, e.y);
+      }
+      o->push_back('"');
+    }
+    ColourAttr(o, "stroke", m.colour);
+    if (!m.thick) o->append(" stroke-width=\"1\"");
+    o->append("/>\n");
+  }
+  o->append("</g>\n");
+}
+
+void Labels(const std::vector<Label>& labels, const Frame& f, std::string* o) {
+  o->append("<g id=\"labels\" font-family=\"monospace\"");
+  Attr(o, "font-size", LABEL_PIXELS * f.scale);
+  o->append(" stroke=\"none\">\n");
+  for (const Label& l : labels) {
+    o->append("<text id=\"label-");
+    o->append(l.kind);
+    o->push_back('-');
+    Int(o, l.index);
+    o->append("\" class=\"label ");
+    o->append(l.kind);
+    o->push_back('"');
+    Attr(o, "x", l.x);
+    Attr(o, "y", l.y);
+    ColourAttr(o, "fill", l.colour);
+    // Centred on the point, or starting at it, its middle at the point's height.
+    o->append(l.centred ? " text-anchor=\"middle\" dominant-baseline=\"central\"" : " dominant-baseline=\"central\"");
+    o->push_back('>');
+    Text(o, l.text);
+    o->append("</text>\n");
+  }
+  o->append("</g>\n");
+}
+
+void Start(const Tmap* map, const Frame& f, std::string* o) {
+  const Tplayerstart& p = map->playerstart;
+  const int64_t S = f.scale, X = p.posx, Y = p.posy;
+  const int64_t W = StarHalf(f.spritewidth), H = W;
+  o->append("<g id=\"start\" class=\"start\" fill=\"none\" stroke-width=\"1\" stroke-linecap=\"butt\">");
+  Title(o, "Player start  x: " + std::to_string(p.posx) + "  y: " + std::to_string(p.posy) + "  z: " +
+               std::to_string(p.posz) + "  angle: " + std::to_string(p.angle) + "  sector: " +
+               std::to_string(p.cursectnum));
+  // The star's pattern: seven pixels on, one off, from the start of each line.
+  o->append("<path d=\"");
+  PathPoint(o, 'M', X - W * S, Y - H * S);
+  PathPoint(o, 'L', X + W * S, Y + H * S);
+  PathPoint(o, 'M', X + W * S, Y - H * S);
+  PathPoint(o, 'L', X - W * S, Y + H * S);
+  PathPoint(o, 'M', X - W * S, Y);
+  PathPoint(o, 'L', X + W * S, Y);
+  PathPoint(o, 'M', X, Y - H * S);
+  PathPoint(o, 'L', X, Y + H * S);
+  o->push_back('"');
+  ColourAttr(o, "stroke", START_STAR);
+  o->append(" stroke-dasharray=\"7 1\"");
+  o->append("/>");
+  // The direction line: the star's half sizes turned by the start's angle, truncated.
+  const double a = Ang2Radians(p.angle);
+  const int64_t dx = static_cast<int64_t>(static_cast<double>(W) * std::cos(a));
+  const int64_t dy = static_cast<int64_t>(static_cast<double>(H) * std::sin(a));
+  Stroke(o, X, Y, X + dx * S, Y - dy * S, START_DIRECTION, {false, false});
+  o->append("</g>\n");
+}
+
+// ---- the command ----
+
+struct SvgOptions {
+  std::string map, out;
+  std::string names = "names.h";
+  bool names_given = false;
+  std::string links;  // KIND:N, or empty
+  RecordRef linkfrom{RECORD_SPRITE, -1};
+  bool find_given = false;
+  FindQuery find;
+  SvgSettings settings;
+};
+
+std::string ReadOptions(const CommandLine& line, SvgOptions* o) {
+  if (line.operands.size() != 1) return line.operands.empty() ? "svg needs a map" : "svg takes one map";
+  o->map = line.operands[0];
+  for (const auto& [name, v] : line.options) {
+    int64_t n = 0;
+    if (name == "-o") {
+      o->out = v;
+    } else if (name == "--names") {
+      o->names = v;
+      o->names_given = true;
+    } else if (name == "--scale") {
+      if (!ParseInteger(v, SVG_MIN_SCALE, SVG_MAX_SCALE, &n))
+        return "--scale takes " + std::to_string(SVG_MIN_SCALE) + ".." + std::to_string(SVG_MAX_SCALE) + ", not " + v;
+      o->settings.scale = static_cast<int32_t>(n);
+    } else if (name == "--sprite-level") {
+      if (!ParseInteger(v, 0, 5, &n)) return "--sprite-level takes 0..5, not " + v;
+      o->settings.spritelevel = static_cast<int16_t>(n);
+    } else if (name == "--wall-level") {
+      if (!ParseInteger(v, 0, 2, &n)) return "--wall-level takes 0..2, not " + v;
+      o->settings.walllevel = static_cast<int16_t>(n);
+    } else if (name == "--labels") {
+      if (!ParseSvgLabels(v, &o->settings)) return "--labels takes sectors,walls,sprites,tags, not " + v;
+    } else if (name == "--links") {
+      const size_t colon = v.find(':');
+      if (colon == std::string::npos || !RecordKindOf(v.substr(0, colon), &o->linkfrom.kind) ||
+          !ParseInteger(v.substr(colon + 1), INT32_MIN, INT32_MAX, &n))
+        return "--links takes KIND:N (sprite, wall or sector), not " + v;
+      o->links = v;
+      o->linkfrom.index = static_cast<int32_t>(n);
+    } else if (name == "--find") {
+      std::string why;
+      if (!ParseFindQuery(v, &o->find, &why)) return "bad query: " + why;
+      o->find_given = true;
+    }
+  }
+  if (o->out.empty()) return "svg needs -o OUT.svg";
+  return "";
+}
+
+// The picked record as the window shows it: a sprite boxed in the selection colour with its
+// sector outlined, a wall thick in the selection colour, a sector's walls thin in the sector
+// colour.
+void AddPick(const Tmap* map, RecordRef pick, std::vector<SvgMark>* marks) {
+  if (pick.kind == RECORD_SPRITE) {
+    const int16_t sector = map->sprite[pick.index].sectnum;
+    if (sector >= 0 && sector < map->numsectors)
+      marks->push_back({{RECORD_SECTOR, sector}, Colors.sector, "pick", false});
+    marks->push_back({pick, Colors.spritebox, "pick"});
+  } else if (pick.kind == RECORD_WALL) {
+    marks->push_back({pick, Colors.spritebox, "pick"});
+  } else {
+    marks->push_back({pick, Colors.sector, "pick", false});
+  }
+}
+
+void FileError(const std::string& path, const std::string& reason) { ErrorLine("plantool: " + path + ": " + reason); }
+
+// The tile names for the titles: the file given, or names.h when it is there (none without).
+bool LoadTitleNames(const SvgOptions& o) {
+  const int h = DosOpen(o.names.c_str());
+  if (h <= 0) {
+    if (!o.names_given && access(o.names.c_str(), F_OK) != 0 && errno == ENOENT) {
+      element = LoadNameHText("", 0);
+      return true;
+    }
+    FileError(o.names, DosOpenReason);
+    return false;
+  }
+  element = LoadNameHHandle(h);
+  return true;
+}
+
+}  // namespace
+
+int32_t SvgFitScale(const Tmap* map) {
+  const Box64 box = LevelPoints(map);
+  const int64_t longer = std::max(box.maxx - box.minx, box.maxy - box.miny);
+  const int64_t scale = (longer + SVG_FIT_PIXELS - 1) / SVG_FIT_PIXELS;
+  return static_cast<int32_t>(std::clamp<int64_t>(scale, SVG_MIN_SCALE, SVG_MAX_SCALE));
+}
+
+bool ParseSvgLabels(const std::string& text, SvgSettings* st) {
+  size_t at = 0;
+  while (true) {
+    const size_t comma = text.find(',', at);
+    const std::string word = text.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+    if (word == "sectors")
+      st->label_sectors = true;
+    else if (word == "walls")
+      st->label_walls = true;
+    else if (word == "sprites")
+      st->label_sprites = true;
+    else if (word == "tags")
+      st->label_tags = true;
+    else
+      return false;
+    if (comma == std::string::npos) return true;
+    at = comma + 1;
+  }
+}
+
+std::string LevelSvg(const Tmap* map, const SvgSettings& settings) {
+  const Frame f = MakeFrame(map, settings);
+  std::string o;
+  o.reserve(256 + static_cast<size_t>(map->numwalls) * 200 + static_cast<size_t>(map->numsprites) * 400 +
+            static_cast<size_t>(map->numsectors) * 120);
+  o.append("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" "
+           "xmlns:xlink=\"http://www.w3.org/1999/xlink\" version=\"1.1\"");
+  Attr(&o, "width", f.width);
+  Attr(&o, "height", f.height);
+  o.append(" viewBox=\"");
+  Int(&o, f.minx);
+  o.push_back(' ');
+  Int(&o, f.miny);
+  o.push_back(' ');
+  Int(&o, f.width * f.scale);
+  o.push_back(' ');
+  Int(&o, f.height * f.scale);
+  o.append("\">\n<rect id=\"background\"");
+  Attr(&o, "x", f.minx);
+  Attr(&o, "y", f.miny);
+  Attr(&o, "width", f.width * f.scale);
+  Attr(&o, "height", f.height * f.scale);
+  ColourAttr(&o, "fill", 0);
+  o.append("/>\n");
+  o.append(STYLE);
+  ArrowDefs(map, settings, f, &o);
+  std::vector<Label> labels;
+  Sectors(map, settings, &o, &labels);
+  const LineState after_walls = Walls(map, settings, &o, &labels);
+  Sprites(map, settings, f, after_walls, &o, &labels);
+  Marks(map, settings, f, &o);
+  Labels(labels, f, &o);
+  Start(map, f, &o);
+  o.append("</svg>\n");
+  return o;
+}
+
+int SvgCommand(const CommandLine& line, std::string* usage) {
+  SvgOptions o;
+  *usage = ReadOptions(line, &o);
+  if (!usage->empty()) return EXIT_USAGE;
+  const int handle = DosOpen(o.map.c_str());
+  if (handle <= 0) {
+    FileError(o.map, DosOpenReason);
+    return EXIT_INPUT;
+  }
+  Tmap* map = static_cast<Tmap*>(FPAllocMem(sizeof(Tmap)));
+  LoadMapFrom(handle, map);
+  DosClose(handle);
+  if (!o.links.empty() && !RecordExists(map, o.linkfrom)) {
+    const char* word = RecordWord(o.linkfrom.kind);
+    const int64_t count = o.linkfrom.kind == RECORD_SPRITE ? map->numsprites
+                          : o.linkfrom.kind == RECORD_WALL ? map->numwalls
+                                                           : map->numsectors;
+    *usage = std::string(word) + " " + std::to_string(o.linkfrom.index) + " is outside the " + word + " array " +
+             (count ? "(0.." + std::to_string(count - 1) + ")" : "(empty)");
+    MapFree(map);
+    return EXIT_USAGE;
+  }
+  if (!LoadTitleNames(o)) {
+    MapFree(map);
+    return EXIT_INPUT;
+  }
+  // The viewer's colour table, without opening a screen.
+  ResetView();
+  Screen.Usinggraph = 0;
+  InitScreen(&map->playerstart);
+  // What the window marks after l on the record, or after the query at the f prompt.
+  if (!o.links.empty()) {
+    for (const Link& l : FindLinks(map, o.linkfrom)) o.settings.marks.push_back({l.ref, MARK_COLOUR, "link"});
+    AddPick(map, o.linkfrom, &o.settings.marks);
+  }
+  if (o.find_given)
+    for (const RecordRef& r : FindMatches(map, element, o.find)) o.settings.marks.push_back({r, MARK_COLOUR, "match"});
+  const std::string svg = LevelSvg(map, o.settings);
+  FreeNamedTiles(element);
+  element = nullptr;
+  MapFree(map);
+  std::string why;
+  int err = 0;
+  if (WriteWholeFile(o.out.c_str(), svg.data(), svg.size(), &why, &err)) return EXIT_DONE;
+  // A reader of standard output that went away needs no message.
+  if (!(o.out == "-" && err == EPIPE)) FileError(OutputName(o.out.c_str()), why);
+  return EXIT_OUTPUT;
+}

@@ -1,0 +1,362 @@
+// The inspection extras: wall and sector picks, their information lines, links and find, by keys.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "interaction/inspect.h"
+#include "interaction/mainloop.h"
+#include "interaction/scene.h"
+#include "platform/font.h"
+#include "platform/keyboard.h"
+#include "view/walls.h"
+
+namespace {
+
+using scene::AX;
+using scene::BX;
+using scene::ROW;
+
+// The text a strip row shows, read back from the framebuffer glyph by glyph (pixels of the
+// colour are ink); a cell that is no glyph reads as '~', trailing blanks are dropped.
+std::string ReadRow(int row, int colour) {
+  const int top = 379 + 10 * row;
+  std::string s;
+  for (int col = 0; col < 78; ++col) {
+    uint8_t cell[8];
+    for (int y = 0; y < 8; ++y) {
+      cell[y] = 0;
+      for (int b = 0; b < 8; ++b)
+        if (VideoRam[top + y][5 + col * 8 + b] == colour) cell[y] |= static_cast<uint8_t>(0x80 >> b);
+    }
+    char got = '~';
+    for (int c = 32; c < 127; ++c)
+      if (std::memcmp(Font8x8[c], cell, 8) == 0) {
+        got = static_cast<char>(c);
+        break;
+      }
+    s.push_back(got);
+  }
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+// ---- Information lines ----
+
+struct LinesCase {
+  const char* name;
+  void (*change)(Tmap*);
+  bool wall;
+  int32_t index;
+  std::vector<std::string> lines;
+};
+
+// Two rooms sharing the wall x = 1000 (walls 1 and 7 after linking), a room nested in the first.
+Tmap* Rooms() {
+  Tmap* m = MapNew();
+  const MapPoint a[4] = {{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}};
+  const MapPoint b[4] = {{1000, 0}, {2000, 0}, {2000, 1000}, {1000, 1000}};
+  const MapPoint inner[4] = {{200, 200}, {400, 200}, {400, 400}, {200, 400}};
+  MapAddSector(m, a, 4, 8192, -8192);
+  MapAddSector(m, b, 4, 4096, -4096);
+  MapAddSector(m, inner, 4, 0, -1024);
+  MapLinkWalls(m);
+  for (int i = 0; i < 3; ++i) {
+    Tsprite s = MapSprite(1, 100, 100);
+    s.sectnum = static_cast<int16_t>(i == 2 ? 1 : 0);
+    MapAddSprite(m, s);
+  }
+  return m;
+}
+
+TEST(InspectLines, WallsAndSectorsInTheirFixedLayout) {
+  scene::UseNames("// names\n#define SLIMY_BRICK 7\n#define GLASS 560\n#define end 0\n");
+  const LinesCase cases[] = {
+      {"one_sided", [](Tmap* m) { m->wall[0].picnum = 7; }, true, 0,
+       {"Wall 0  (0,0) -> (1000,0)  length 1000", "point2 1  one-sided  lotag 0  hitag 0",
+        "shade 0  pal 0  repeat 8,8  flags 0x0000", "tile 7 SLIMY_BRICK"}},
+      {"two_sided_with_tags",
+       [](Tmap* m) {
+         m->wall[1].lotag = 65535;
+         m->wall[1].hitag = 3;
+       },
+       true, 1,
+       {"Wall 1  (1000,0) -> (1000,1000)  length 1000",
+        "point2 2  nextwall 7  nextsector 1  lotag 65535  hitag 3",
+        "shade 0  pal 0  repeat 8,8  flags 0x0000", "tile 0"}},
+      {"masked_flags_and_length_rounded_down",
+       [](Tmap* m) {
+         m->wall[2].x = 1001;  // (1001,1000) -> (0,1000) after the move of wall 2's point ...
+         m->wall[3].y = 999;   // ... to (0,999): sqrt(1001^2 + 1) = 1001.0005
+         m->wall[2].cstat = FlagsOf<wallcstat>(0x0071);
+         m->wall[2].overpicnum = 560;
+         m->wall[2].shade = -8;
+         m->wall[2].pal = 4;
+         m->wall[2].xrepeat = -1;
+       },
+       true, 2,
+       {"Wall 2  (1001,1000) -> (0,999)  length 1001", "point2 3  one-sided  lotag 0  hitag 0",
+        "shade -8  pal 4  repeat -1,8  flags 0x0071 blocking masked one-way hitscan",
+        "tile 0  over 560 GLASS"}},
+      {"longest_possible",
+       [](Tmap* m) {
+         m->wall[0].x = INT32_MIN;
+         m->wall[0].y = INT32_MIN;
+         m->wall[1].x = INT32_MAX;
+         m->wall[1].y = INT32_MAX;
+       },
+       true, 0,
+       // sqrt(2) * (2^32 - 1) = 6074000998.5: the line is 79 columns, so its last digit is cut
+       {"Wall 0  (-2147483648,-2147483648) -> (2147483647,2147483647)  length 607400099",
+        "point2 1  one-sided  lotag 0  hitag 0", "shade 0  pal 0  repeat 8,8  flags 0x0000",
+        "tile 0"}},
+      {"point2_outside", [](Tmap* m) { m->wall[3].point2 = -7; }, true, 3,
+       {"Wall 3  (0,1000)  (point2 outside the walls)", "point2 -7  one-sided  lotag 0  hitag 0",
+        "shade 0  pal 0  repeat 8,8  flags 0x0000", "tile 0"}},
+      {"sector", [](Tmap* m) { m->sector[0].floorpicnum = 7; }, false, 0,
+       {"Sector 0  walls 0..3 (4)  lotag 0  hitag 0  sprites 2",
+        "floor z 8192  ceiling z -8192  height 16384", "floor tile 7 SLIMY_BRICK",
+        "ceiling tile 0"}},
+      {"sector_run_outside_and_wide_heights",
+       [](Tmap* m) {
+         m->sector[1].wallptr = 10;
+         m->sector[1].floorz = INT32_MAX;
+         m->sector[1].ceilingz = INT32_MIN;
+         m->sector[1].lotag = 40000;
+       },
+       false, 1,
+       {"Sector 1  walls 10..13 (4) outside the walls  lotag 40000  hitag 0  sprites 1",
+        "floor z 2147483647  ceiling z -2147483648  height 4294967295", "floor tile 0",
+        "ceiling tile 0"}},
+  };
+  for (const LinesCase& c : cases) {
+    Tmap* m = Rooms();
+    c.change(m);
+    EXPECT_EQ(c.wall ? WallInfoLines(m, c.index) : SectorInfoLines(m, c.index), c.lines) << c.name;
+    MapFree(m);
+  }
+  scene::DropNames();
+}
+
+TEST(InspectLines, CutAt78ColumnsAndNoneForARecordOutsideItsArray) {
+  std::string header = "// names\n#define ";
+  header += std::string(300, 'N');
+  header += " 0\n#define end 1\n";
+  scene::UseNames(header.c_str());
+  Tmap* m = Rooms();
+  for (const auto& lines : {WallInfoLines(m, 0), SectorInfoLines(m, 2)}) {
+    ASSERT_EQ(lines.size(), 4u);
+    for (const std::string& l : lines) EXPECT_LE(l.size(), 78u) << l;
+  }
+  EXPECT_TRUE(WallInfoLines(m, 12).empty());
+  EXPECT_TRUE(WallInfoLines(m, -1).empty());
+  EXPECT_TRUE(SectorInfoLines(m, 3).empty());
+  MapFree(m);
+  scene::DropNames();
+}
+
+// ---- Picks ----
+
+class Picks : public testing::Test {
+ protected:
+  void SetUp() override {
+    ResetInspect();
+    map = scene::BuildLevel();
+    scene::StartView(map);
+  }
+  void TearDown() override {
+    scene::StopView();
+    ResetInspect();
+    MapFree(map);
+  }
+  Tmap* map = nullptr;
+};
+
+TEST_F(Picks, NearestDrawnWallWithinFourPixelsLowestIndexOnATie) {
+  // Sector 0's left wall (wall 3) is at pixel x 258, its top wall (wall 0) at row 152.
+  const struct {
+    int16_t x, y;
+    int32_t wall;
+  } cases[] = {
+      {258, 192, 3}, {262, 192, 3}, {263, 192, -1},  // 4 pixels away picks, 5 does not
+      {258, 152, 0},                                 // the corner: walls 0 and 3 tie
+      {255, 149, -1},                                // sqrt(18) beyond the corner: none
+      {256, 150, 0},                                 // sqrt(8): the corner again
+      {279, 150, 0},                                 // above the top wall
+      {320, 192, -1},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(WallAtPixel(map, c.x, c.y), c.wall) << c.x << "," << c.y;
+  }
+  // Only what the view draws: none at wall level 2, none out of view.
+  Screen.walllevel = 2;
+  EXPECT_EQ(WallAtPixel(map, 258, 192), -1);
+  Screen.walllevel = 0;
+  Screen.centrex = 20000;  // the rooms are far off the plan now
+  EXPECT_EQ(WallAtPixel(map, 258, 192), -1);
+}
+
+TEST(SectorPick, SmallestNestedSectorThenLowestIndex) {
+  Tmap* m = Rooms();
+  const MapPoint twin[4] = {{200, 200}, {400, 200}, {400, 400}, {200, 400}};
+  MapAddSector(m, twin, 4, 0, 0);  // sector 3: the same square as sector 2
+  ResetInspect();
+  EXPECT_EQ(SectorAtPoint(m, {100, 100}), 0);
+  EXPECT_EQ(SectorAtPoint(m, {300, 300}), 2);   // inside 0, 2 and 3: 2 and 3 are smaller
+  EXPECT_EQ(SectorAtPoint(m, {1000, 500}), 0);  // on the shared wall: inside both, same area
+  EXPECT_EQ(SectorAtPoint(m, {1500, 500}), 1);
+  EXPECT_EQ(SectorAtPoint(m, {-1, 0}), -1);
+  // A broken run gives that sector no inside; the others still answer.
+  m->sector[2].wallnum = 30000;
+  InspectForget();
+  EXPECT_EQ(SectorAtPoint(m, {300, 300}), 3);
+  ResetInspect();
+  MapFree(m);
+}
+
+// ---- The keys in the main loop ----
+
+ScriptStep At(int16_t x, int16_t y, std::vector<int> keys = {}) { return {x, y, 0, 0, std::move(keys)}; }
+
+std::vector<int> Typed(const std::string& s) {
+  std::vector<int> k;
+  for (unsigned char c : s) k.push_back(c);
+  return k;
+}
+
+class InspectLoop : public Picks {
+ protected:
+  void Run(const std::vector<ScriptStep>& steps) {
+    ScriptSet(steps);
+    testing::internal::CaptureStdout();
+    MainLoop(map);
+    testing::internal::GetCapturedStdout();
+  }
+};
+
+TEST_F(InspectLoop, TabPicksWallsHighlightedWithTheirLinesThenSectorsThenSpritesAgain) {
+  Run({At(260, 200, {9}), At(260, 200)});
+  EXPECT_EQ(Inspect.mode, PICK_WALLS);
+  EXPECT_EQ(Inspect.pick, 3);
+  EXPECT_EQ(Cursprite, -1);
+  EXPECT_EQ(Pixel(258, 200), Colors.spritebox);  // the wall, thick
+  EXPECT_EQ(Pixel(259, 200), Colors.spritebox);
+  EXPECT_EQ(Pixel(scene::S1_LEFT, 200), 15);     // another wall as drawn
+  EXPECT_EQ(ReadRow(1, 11), "Wall 3  (-3000,2000) -> (-3000,-2000)  length 4000");
+  EXPECT_EQ(ReadRow(5, 11), "pick: walls");
+
+  // Off the wall the plan is drawn again: the same screen as Tab alone with the pointer away.
+  Run({At(320, 300, {9}), At(320, 300)});
+  const std::vector<uint8_t> alone = scene::Snapshot();
+  Run({At(260, 200, {9}), At(260, 200), At(320, 300)});
+  EXPECT_EQ(Inspect.pick, -1);
+  EXPECT_EQ(scene::Snapshot(), alone);
+
+  // Sectors: the room under the pointer outlined in the sector colour, its lines shown.
+  Run({At(279, 170, {9}), At(279, 170, {9}), At(279, 170)});
+  EXPECT_EQ(Inspect.mode, PICK_SECTORS);
+  EXPECT_EQ(Inspect.pick, 0);
+  EXPECT_EQ(Pixel(258, 200), Colors.sector);
+  EXPECT_EQ(ReadRow(1, 11), "Sector 0  walls 0..3 (4)  lotag 0  hitag 0  sprites 1");
+  EXPECT_EQ(ReadRow(5, 11), "pick: sectors");
+
+  // A third Tab: sprites, as at start-up, the hover selection running again.
+  Run({At(AX, ROW, {9}), At(AX, ROW, {9}), At(AX, ROW, {9}), At(AX, ROW)});
+  EXPECT_EQ(Inspect.mode, PICK_SPRITES);
+  EXPECT_EQ(Cursprite, scene::A);
+  EXPECT_EQ(ReadRow(5, 11), "");
+}
+
+TEST_F(InspectLoop, HoverOffKeepsThePickAndSlashPicksUnderThePointer) {
+  Run({At(260, 200, {9}), At(260, 200), At(260, 200, {'S'}), At(scene::S1_LEFT, 200)});
+  EXPECT_EQ(Inspect.pick, 3);  // hover off: the pick stays
+  ASSERT_EQ(Screen.selectsprites, 0);
+  Run({At(260, 200, {9}), At(scene::S1_LEFT + 1, 200, {'/'})});
+  EXPECT_EQ(Inspect.pick, 7);  // sector 1's left wall
+  EXPECT_EQ(Pixel(scene::S1_LEFT, 200), Colors.spritebox);
+}
+
+TEST_F(InspectLoop, LinksMarkSharedTagsGreenFreezeThePickAndClear) {
+  map->wall[5].hitag = 6;  // sector 1's right wall shares sprite A's lotag
+  Run({At(AX, ROW), At(AX, ROW, {'l'}), At(BX, ROW)});
+  EXPECT_TRUE(Inspect.linked);
+  EXPECT_EQ(Cursprite, scene::A);  // the pointer moved to B, the pick stayed
+  EXPECT_EQ(Pixel(scene::S1_RIGHT, 200), MARK_COLOUR);
+  EXPECT_EQ(Pixel(scene::S1_RIGHT + 1, 200), MARK_COLOUR);
+  EXPECT_EQ(ReadRow(5, 11), "1 linked: 0 sprites, 1 walls, 0 sectors");
+
+  Run({At(AX, ROW), At(AX, ROW, {'l'}), At(AX, ROW, {'l'}), At(BX, ROW)});
+  EXPECT_FALSE(Inspect.linked);
+  EXPECT_EQ(Cursprite, scene::B);  // hovering again: B's sector outlined, no mark left
+  EXPECT_EQ(Pixel(scene::S1_RIGHT, 200), Colors.sector);
+  EXPECT_EQ(ReadRow(5, 11), "");
+
+  // Tab clears them too; l with nothing picked says so.
+  Run({At(AX, ROW), At(AX, ROW, {'l'}), At(320, 300, {9}), At(320, 300, {'l'})});
+  EXPECT_FALSE(Inspect.linked);
+  EXPECT_EQ(Pixel(scene::S1_RIGHT, 200), 15);
+  EXPECT_EQ(ReadRow(5, 11), "pick: walls   nothing picked to link");
+}
+
+TEST_F(InspectLoop, FindMarksCentresAndStepsBothWaysWrapping) {
+  map->wall[5].hitag = 6;
+  std::vector<int> find = {'f'};
+  for (int c : Typed("tag 6")) find.push_back(c);
+  find.push_back(13);
+  Run({At(320, 300, find)});
+  ASSERT_EQ(Inspect.matches.size(), 2u);  // sprite A, then wall 5
+  EXPECT_EQ(Screen.centrex, -2000);        // on sprite A
+  EXPECT_EQ(Screen.centrey, 0);
+  EXPECT_EQ(ReadRow(6, 14), "match 1 of 2");
+  EXPECT_EQ(Pixel(314, 187), MARK_COLOUR);  // the corner of the box around A, at the centre now
+
+  Run({At(320, 300, find), At(320, 300, {'n'})});
+  EXPECT_EQ(Screen.centrex, 3000);  // the wall's midpoint
+  EXPECT_EQ(Screen.centrey, 0);
+  EXPECT_EQ(ReadRow(6, 14), "match 2 of 2");
+  Run({At(320, 300, find), At(320, 300, {'N'})});  // back from the first: the last
+  EXPECT_EQ(Screen.centrex, 3000);
+  Run({At(320, 300, find), At(320, 300, {'n'}), At(320, 300, {'n'})});  // on past the last
+  EXPECT_EQ(Screen.centrex, -2000);
+  EXPECT_EQ(ReadRow(6, 14), "match 1 of 2");
+}
+
+TEST_F(InspectLoop, ThePromptTakesEveryKeyEditsAndClosesOnEsc) {
+  std::vector<int> keys = {'f'};
+  for (int c : Typed("+-ssx")) keys.push_back(c);
+  keys.insert(keys.end(), {8, 8, 8, 0, 72});  // Backspace thrice, then Up: nothing for the prompt
+  Run({At(320, 300, keys)});
+  EXPECT_EQ(Inspect.input, "+-");
+  EXPECT_EQ(Screen.scalex, 49);
+  EXPECT_EQ(Screen.spritelevel, 5);
+  EXPECT_EQ(Screen.centrey, 0);
+  EXPECT_EQ(ReadRow(6, 14), "find: +-_");
+  // The script ran out while the prompt was open, which stands for closing the window: the loop
+  // ended all the same, in the pass after the ten codes.
+  EXPECT_FALSE(Inspect.prompt);
+  EXPECT_EQ(ScriptReads(), 11);
+
+  // Esc closes the prompt only; the next Esc leaves.
+  ScriptSet({At(320, 300, {'f', 27}), At(320, 300, {'+'})});
+  testing::internal::CaptureStdout();
+  MainLoop(map);
+  testing::internal::GetCapturedStdout();
+  EXPECT_FALSE(Inspect.prompt);
+  EXPECT_EQ(Screen.scalex, 40);
+  EXPECT_EQ(ReadRow(6, 14), "");
+
+  // A query that does not parse says so; nothing is marked.
+  Run({At(320, 300, {'f', 'z', 13})});
+  EXPECT_TRUE(Inspect.matches.empty());
+  EXPECT_EQ(ReadRow(6, 14).substr(0, 24), "bad query: unknown query");
+  Run({At(320, 300, {'f', 't', 'a', 'g', ' ', '9', 13})});
+  EXPECT_EQ(ReadRow(6, 14), "no match");
+}
+
+TEST_F(InspectLoop, PointerCommandsRunWhileThePromptIsOpen) {
+  Run({At(AX, ROW, {'f'}), At(AX, ROW)});
+  EXPECT_EQ(Cursprite, scene::A);  // hover still selects
+  EXPECT_EQ(ReadRow(6, 14), "find: _");  // drawn again after the information line
+}
+
+}  // namespace

@@ -1,0 +1,296 @@
+// The navigation extras by scripted input: wheel, middle-button pan, x, Home, c, F1 and F5 with
+// the file watch, each through the main loop as the window drives it.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "interaction/inspect.h"
+#include "interaction/mainloop.h"
+#include "interaction/navigate.h"
+#include "interaction/scene.h"
+#include "map/mapio.h"
+#include "platform/keyboard.h"
+#include "platform/pointer.h"
+#include "platform/settings.h"
+#include "stats/stats.h"
+#include "view/fit.h"
+#include "view/start.h"
+
+namespace {
+
+ScriptStep At(int16_t x, int16_t y, std::vector<int> keys = {}, int16_t buttons = 0) {
+  return {x, y, buttons, 0, std::move(keys)};
+}
+ScriptStep Wheel(int16_t x, int16_t y, int16_t notches) {
+  ScriptStep s = At(x, y);
+  s.wheel = notches;
+  return s;
+}
+ScriptStep Later(int32_t ms, std::vector<int> keys = {}) {
+  ScriptStep s = At(320, 300, std::move(keys));
+  s.ms = ms;
+  return s;
+}
+
+class Navigation : public testing::Test {
+ protected:
+  void SetUp() override {
+    SettingsReset();
+    ResetInspect();
+    ResetNavigate();
+    map = scene::BuildLevel();
+    scene::StartView(map);
+  }
+  void TearDown() override {
+    scene::StopView();
+    ResetInspect();
+    ResetNavigate();
+    MapFree(map);
+  }
+  void Run(const std::vector<ScriptStep>& steps) {
+    ScriptSet(steps);
+    testing::internal::CaptureStdout();
+    MainLoop(map);
+    testing::internal::GetCapturedStdout();
+  }
+  Tmap* map = nullptr;
+};
+
+TEST_F(Navigation, WheelZoomsByTheClassicStepsKeepingThePointsUnderThePointer) {
+  const struct {
+    int16_t x, y, notches;
+    int32_t scale;
+  } cases[] = {
+      {279, 192, 1, 40}, {100, 300, -1, 58}, {600, 20, 3, 27}, {6, 378, -2, 69}, {319, 192, 0, 49},
+  };
+  for (const auto& c : cases) {
+    scene::StartView(map);
+    const int32_t mx = ScreenXMapX(c.x), my = ScreenYMapY(c.y);
+    Run({Wheel(c.x, c.y, c.notches)});
+    EXPECT_EQ(Screen.scalex, c.scale) << c.notches;
+    EXPECT_EQ(Screen.scaley, c.scale) << c.notches;
+    // The map point under the pointer before the steps maps back to the pointer's pixel.
+    EXPECT_EQ(MapXScreenX(mx), c.x) << c.x << "," << c.y;
+    EXPECT_EQ(MapYScreenY(my), c.y) << c.x << "," << c.y;
+  }
+}
+
+TEST_F(Navigation, MiddleDragKeepsThePressedPointUnderThePointer) {
+  const int32_t mx = ScreenXMapX(100), my = ScreenYMapY(100);
+  Run({At(100, 100, {}, 4), At(130, 90, {}, 4), At(150, 120, {}, 4), At(150, 120)});
+  EXPECT_EQ(ScreenXMapX(150), mx);
+  EXPECT_EQ(ScreenYMapY(120), my);
+  EXPECT_EQ(Screen.centrex, -50 * 49);
+  EXPECT_EQ(Screen.centrey, -20 * 49);
+  EXPECT_EQ(Screen.scalex, 49);
+  // The plan follows: sprite A, at (-2000, 0), is now 450 map units right of the centre and
+  // 980 below it: pixel (319 + 9, 192 + 20).
+  EXPECT_EQ(Pixel(328, 212), 14);
+  // Letting go ends the pan: moving on changes nothing.
+  Run({At(150, 120), At(10, 10)});
+  EXPECT_EQ(Screen.centrex, -50 * 49);
+}
+
+TEST_F(Navigation, ClipAndStatusAreRememberedInTheSettingsFile) {
+  Run({At(320, 300, {'x'})});
+  EXPECT_EQ(Screen.clipframe, 1);
+  Run({At(320, 300, {'c'})});
+  EXPECT_EQ(Navigate.status, 1);
+  const std::string file = ReadFile(getenv("PLANVIEW_CONFIG"));
+  EXPECT_NE(file.find("clip = 1"), std::string::npos) << file;
+  EXPECT_NE(file.find("status = 1"), std::string::npos) << file;
+  SettingsReset();
+  EXPECT_TRUE(SettingGetBool("clip", false));
+  Run({At(320, 300, {'x', 'c'})});
+  EXPECT_EQ(Screen.clipframe, 0);
+  EXPECT_EQ(Navigate.status, 0);
+  SettingsReset();
+  EXPECT_FALSE(SettingGetBool("clip", true));
+  EXPECT_FALSE(SettingGetBool("status", true));
+}
+
+TEST_F(Navigation, TheCutPlanDrawsNothingOutsideTheFrame) {
+  // Zoomed in as far as it goes on a point just above the frame's bottom edge: the player
+  // start's star, the selection box and the sprites' figures reach into the strip and the border
+  // in the classic plan, and stop at the frame when it is cut.
+  for (bool clip : {false, true}) {
+    map->playerstart.posy = 1900;
+    ViewSettings v;
+    v.centred = true;
+    v.centrex = -2000;
+    v.centrey = -200;
+    v.zoom = 40;
+    v.clip = clip;
+    SetHeadless(true);
+    testing::internal::CaptureStdout();
+    ::StartView(map, v);
+    ShowSelection(map, scene::A);
+    testing::internal::GetCapturedStdout();
+    RedrawAll(map);
+    int outside = CountLit(0, 380, 639, 479);
+    for (int x = 0; x < 5; ++x) outside += CountLit(x, 0, x, 479);
+    if (clip) {
+      EXPECT_EQ(outside, 0);
+      EXPECT_GT(CountLit(6, 6, 633, 378), 0);
+    } else {
+      EXPECT_GT(outside, 0);
+    }
+  }
+}
+
+TEST_F(Navigation, HomeShowsTheWholeLevel) {
+  Run({At(320, 300, {'+', '+', 0, 77, 0, 77}), At(320, 300, {0, 71})});
+  const Tfit want = FitLevel(map);
+  EXPECT_EQ(Screen.centrex, want.centrex);
+  EXPECT_EQ(Screen.centrey, want.centrey);
+  EXPECT_EQ(Screen.scalex, want.scale);
+  EXPECT_EQ(Screen.scaley, want.scale);
+}
+
+TEST_F(Navigation, StatusLineFollowsThePointerOnItsRowAlone) {
+  Run({At(279, 170, {'c'})});
+  std::vector<uint8_t> before = scene::Snapshot();
+  EXPECT_GT(CountColour(7, 5, 469, 634, 478), 0);
+  const std::string at_first = StatusText(map, 279, 170);
+  EXPECT_EQ(at_first.substr(0, 38), "at -1960,-1078  sector 0  scale 49  ce");
+  EXPECT_EQ(StatusText(map, 400, 300).substr(0, 24), "at 3969,5292  sector -  ");
+
+  Navigate.status = 1;  // as the c above left it
+  ScriptSet({At(400, 300)});
+  MainLoopPass(map);
+  EXPECT_EQ(Navigate.statusshown, StatusText(map, 400, 300));
+  // Only row 9 changed.
+  const std::vector<uint8_t> after = scene::Snapshot();
+  for (size_t i = 0; i < after.size(); ++i) {
+    const size_t y = i / VIDEO_W;
+    if (y < 469 || y > 478) {
+      ASSERT_EQ(after[i], before[i]) << "pixel " << i % VIDEO_W << "," << y;
+    }
+  }
+  EXPECT_NE(after, before);
+  // A redraw keeps it.
+  ScriptSet({At(400, 300, {'+'})});
+  MainLoopPass(map);
+  EXPECT_GT(CountColour(7, 5, 469, 634, 478), 0);
+}
+
+TEST_F(Navigation, HelpPanelPausesTheViewAndItsClosingKeyDoesNothingElse) {
+  // The plan as a redraw leaves it (the start-up screen also holds the memory line).
+  Run({At(320, 300, {'s', 's', 's', 's', 's', 's'})});
+  const std::vector<uint8_t> plain = scene::Snapshot();
+  Run({At(320, 300, {0, 59})});
+  EXPECT_GT(CountColour(15, 30, 20, 600, 60), 20);  // the panel's text
+  Run({At(320, 300, {0, 59}), At(scene::AX, scene::ROW, {'s'}), At(320, 300)});
+  EXPECT_FALSE(Navigate.help);
+  EXPECT_EQ(Screen.spritelevel, 5);  // the s closed the panel only
+  EXPECT_EQ(scene::Snapshot(), plain);
+  // Esc closes it without leaving: the loop ends only at the script's end.
+  Run({At(320, 300, {0, 59}), At(320, 300, {27}), At(320, 300, {'+'})});
+  EXPECT_EQ(Screen.scalex, 40);
+  // A click closes it too, and hover waits while it shows.
+  Run({At(320, 300, {0, 59}), At(scene::AX, scene::ROW), At(scene::AX, scene::ROW, {}, 2),
+       At(scene::AX, scene::ROW)});
+  EXPECT_FALSE(Navigate.help);
+  EXPECT_EQ(Screen.scalex, 40);  // the right click did not zoom
+  EXPECT_EQ(Cursprite, -1);      // nor did the pointer on sprite A select it
+  // Closing the window while it shows still leaves (the script's end stands for it).
+  Run({At(320, 300, {0, 59})});
+  EXPECT_EQ(ScriptReads(), 2);
+}
+
+// ---- Reload and the file watch ----
+
+class Reload : public Navigation {
+ protected:
+  void SetUp() override {
+    Navigation::SetUp();
+    dir = ScratchDir();
+    path = dir + "/level.map";
+    WriteFile(path, MapBytes(map));
+    StartNavigation(map, path.c_str(), false);
+  }
+  // One pass with the reading given.
+  void Pass(const ScriptStep& s) {
+    ScriptSet({s});
+    testing::internal::CaptureStdout();
+    MainLoopPass(map);
+    testing::internal::GetCapturedStdout();
+  }
+  // The level with one sprite more, written over the file (a new size and time).
+  void Grow(int extra = 1) {
+    Tmap* m = scene::BuildLevel();
+    for (int i = 0; i < extra; ++i) MapAddSprite(m, MapSprite(40, 100 * i, 0));
+    WriteFile(path, MapBytes(m));
+    MapFree(m);
+  }
+  std::string dir, path;
+};
+
+TEST_F(Reload, F5ReadsTheFileAgainKeepsTheViewAndDropsThePicks) {
+  Pass(At(scene::AX, scene::ROW));
+  ASSERT_EQ(Cursprite, scene::A);
+  Pass(At(320, 300, {'+'}));
+  Grow(2);
+  Pass(At(320, 300, {0, 63}));
+  EXPECT_EQ(map->numsprites, 5);
+  EXPECT_EQ(Stats.numsprites, 5);  // the report describes the level now loaded
+  EXPECT_EQ(Screen.scalex, 40);    // the view stays
+  EXPECT_EQ(Cursprite, -1);
+  EXPECT_TRUE(Navigate.watching);
+  EXPECT_EQ(Navigate.row7.rfind("reloaded ", 0), 0u) << Navigate.row7;
+}
+
+TEST_F(Reload, WatchingStartsWithTheFirstF5AndWaitsForAWholeFile) {
+  Grow();
+  Pass(Later(600));
+  Pass(Later(600));
+  EXPECT_EQ(map->numsprites, 3);  // never before the first F5
+  Pass(Later(0, {0, 63}));
+  ASSERT_EQ(map->numsprites, 4);
+
+  // A file cut short: its counts want more than it holds, so it is left until it is whole.
+  Tmap* m = scene::BuildLevel();
+  for (int i = 0; i < 3; ++i) MapAddSprite(m, MapSprite(40, 0, 0));
+  const std::string whole = MapBytes(m);
+  MapFree(m);
+  WriteFile(path, whole.substr(0, whole.size() - 10));
+  Pass(Later(600));
+  EXPECT_EQ(map->numsprites, 4);
+  Pass(Later(100));  // and no look before half a second has passed
+  WriteFile(path, whole);
+  Pass(Later(100));
+  EXPECT_EQ(map->numsprites, 4);
+  Pass(Later(600));
+  EXPECT_EQ(map->numsprites, 6);
+}
+
+TEST_F(Reload, AFileThatCannotBeReadKeepsTheLevelAndSaysWhy) {
+  Pass(Later(0, {0, 63}));
+  ASSERT_EQ(map->numsprites, 3);
+  ASSERT_EQ(std::remove(path.c_str()), 0);
+  Pass(Later(0, {0, 63}));
+  EXPECT_EQ(map->numsprites, 3);
+  EXPECT_NE(Navigate.row7.find("No such file or directory"), std::string::npos) << Navigate.row7;
+  ASSERT_EQ(mkdir(path.c_str(), 0755), 0);  // now a folder of that name
+  Pass(Later(600));
+  EXPECT_EQ(map->numsprites, 3);
+  EXPECT_NE(Navigate.row7.find("not a regular file"), std::string::npos) << Navigate.row7;
+  rmdir(path.c_str());
+}
+
+TEST_F(Reload, InsertedSpritesMakeTheWatchAskFirst) {
+  Pass(Later(0, {0, 63}));
+  Pass(Later(0, {'8'}));
+  ASSERT_EQ(map->numsprites, 4);
+  Grow(3);
+  Pass(Later(600));
+  EXPECT_EQ(map->numsprites, 4);  // kept: a reload would drop the inserted sprite
+  EXPECT_EQ(Navigate.row7, "file changed: F5 reloads (inserted sprites are dropped)");
+  Pass(Later(0, {0, 63}));
+  EXPECT_EQ(map->numsprites, 6);
+}
+
+}  // namespace

@@ -1,0 +1,292 @@
+// plantool info wall|sector, links and find: known answers and exit codes, and render's --pick,
+// --links and --find drawing exactly what the window's keys leave on the screen.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "interaction/inspect.h"
+#include "interaction/navigate.h"
+#include "interaction/mainloop.h"
+#include "interaction/mouseu.h"
+#include "map/mapbuild.h"
+#include "names/nameh.h"
+#include "platform/display.h"
+#include "platform/script.h"
+#include "support/support.h"
+#include "surface/graph.h"
+#include "view/start.h"
+#include "view/view.h"
+
+namespace {
+
+// Two rooms side by side sharing one wall, three sprites, tags to link and find.
+//   sector 0: (0,0)-(2000,2000), walls 0..3; sector 1: (2000,0)-(4000,2000), walls 4..7
+//   sprite 0: tile 1700 at (1000,1000), lotag 5; sprite 1: tile 40 at (3000,1000), hitag 5
+//   sprite 2: tile 1405 at (500,500); wall 5 (sector 1's right wall): lotag 9 hitag 5
+//   sector 1: lotag 9, floor tile 40
+Tmap* Level() {
+  Tmap* m = MapNew();
+  const MapPoint a[4] = {{0, 0}, {2000, 0}, {2000, 2000}, {0, 2000}};
+  const MapPoint b[4] = {{2000, 0}, {4000, 0}, {4000, 2000}, {2000, 2000}};
+  MapAddSector(m, a, 4, 0, -8192);
+  MapAddSector(m, b, 4, 0, -8192);
+  MapLinkWalls(m);
+  Tsprite s0 = MapSprite(1700, 1000, 1000);
+  s0.lotag = 5;
+  s0.sectnum = 0;
+  Tsprite s1 = MapSprite(40, 3000, 1000);
+  s1.hitag = 5;
+  s1.sectnum = 1;
+  Tsprite s2 = MapSprite(1405, 500, 500);
+  s2.sectnum = 0;
+  for (const Tsprite& s : {s0, s1, s2}) MapAddSprite(m, s);
+  m->wall[5].lotag = 9;
+  m->wall[5].hitag = 5;
+  m->sector[1].lotag = 9;
+  m->sector[1].floorpicnum = 40;
+  m->playerstart.posx = 2000;
+  m->playerstart.posy = 1000;
+  return m;
+}
+
+constexpr const char* NAMES =
+    "// invented names\n#define Crawler 1700\n#define Medkit 40\n#define Start 1405\n#define end 1\n";
+
+class Tool : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir = ScratchDir();
+    map = Level();
+    WriteFile(dir + "/level.map", MapBytes(map));
+    WriteFile(dir + "/names.h", NAMES);
+  }
+  void TearDown() override { MapFree(map); }
+  RunResult Tool_(const std::vector<std::string>& args) { return RunProgram("plantool", args, dir); }
+  std::string dir;
+  Tmap* map = nullptr;
+};
+
+TEST_F(Tool, FindAndLinksKnownAnswersAndExitCodes) {
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string out;
+  } cases[] = {
+      {{"find", "level.map", "name", "med"},
+       0,
+       "sprite 1  at 3000,1000  sector 1  tile 40 Medkit  lotag 0  hitag 5\n"
+       "sector 1  at 3000,1000  sector 1  tile 40 Medkit  lotag 9  hitag 0\n"},
+      {{"find", "level.map", "tag", "9"},
+       0,
+       "wall 5  at 4000,1000  sector 1  tile 0  lotag 9  hitag 5\n"
+       "sector 1  at 3000,1000  sector 1  tile 40 Medkit  lotag 9  hitag 0\n"},
+      {{"find", "level.map", "class", "enemy"}, 0,
+       "sprite 0  at 1000,1000  sector 0  tile 1700 Crawler  lotag 5  hitag 0\n"},
+      {{"find", "level.map", "hitag", "77"}, 1, ""},
+      {{"find", "level.map", "wall", "8"}, 1, ""},
+      {{"find", "level.map", "tile", "x"}, 2, ""},
+      {{"find", "level.map"}, 2, ""},
+      {{"links", "level.map", "sprite", "0"},
+       0,
+       "sprite 1  hitag  at 3000,1000  sector 1  tile 40 Medkit  lotag 0  hitag 5\n"
+       "wall 5  hitag  at 4000,1000  sector 1  tile 0  lotag 9  hitag 5\n"},
+      {{"links", "level.map", "wall", "5"},
+       0,
+       "sprite 0  lotag  at 1000,1000  sector 0  tile 1700 Crawler  lotag 5  hitag 0\n"
+       "sprite 1  hitag  at 3000,1000  sector 1  tile 40 Medkit  lotag 0  hitag 5\n"
+       "sector 1  lotag  at 3000,1000  sector 1  tile 40 Medkit  lotag 9  hitag 0\n"},
+      {{"links", "level.map", "sprite", "2"}, 1, ""},
+      {{"links", "level.map", "sector", "2"}, 2, ""},
+      {{"links", "level.map", "door", "2"}, 2, ""},
+      {{"info", "level.map", "wall", "1"},
+       0,
+       "Wall 1  (2000,0) -> (2000,2000)  length 2000\n"
+       "point2 2  nextwall 7  nextsector 1  lotag 0  hitag 0\n"
+       "shade 0  pal 0  repeat 8,8  flags 0x0000\n"
+       "tile 0\n"},
+      {{"info", "level.map", "sector", "1"},
+       0,
+       "Sector 1  walls 4..7 (4)  lotag 9  hitag 0  sprites 1\n"
+       "floor z 0  ceiling z -8192  height 8192\n"
+       "floor tile 40 Medkit\n"
+       "ceiling tile 0\n"},
+      {{"info", "level.map", "wall", "8"}, 2, ""},
+      {{"info", "level.map", "0"}, 0,
+       "Sprite number 0   Tile number 1700  Hitag: 0  Lotag: 5   Name: Crawler\n"
+       "Sector number: 0\n"},
+  };
+  for (const auto& c : cases) {
+    const RunResult r = Tool_(c.args);
+    std::string what;
+    for (const auto& a : c.args) what += a + " ";
+    EXPECT_EQ(r.status, c.status) << what << r.err;
+    EXPECT_EQ(r.out, c.out) << what;
+    if (c.status == 2) {
+      EXPECT_NE(r.err.find("usage: plantool"), std::string::npos) << what;
+    }
+  }
+}
+
+TEST_F(Tool, JsonLinesCarryEveryField) {
+  RunResult r = Tool_({"find", "--json", "level.map", "tile", "40"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::vector<nlohmann::json> lines;
+  size_t at = 0;
+  for (size_t nl; (nl = r.out.find('\n', at)) != std::string::npos; at = nl + 1)
+    lines.push_back(nlohmann::json::parse(r.out.substr(at, nl - at)));
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], nlohmann::json::parse(R"({"record":"sprite","index":1,"x":3000,"y":1000,
+      "sector":1,"tile":40,"name":"Medkit","lotag":0,"hitag":5})"));
+  EXPECT_EQ(lines[1]["record"], "sector");
+
+  r = Tool_({"links", "--json", "level.map", "sector", "1"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto link = nlohmann::json::parse(r.out.substr(0, r.out.find('\n')));
+  EXPECT_EQ(link["record"], "wall");
+  EXPECT_EQ(link["index"], 5);
+  EXPECT_EQ(link["field"], "lotag");
+
+  r = Tool_({"info", "--json", "level.map", "sector", "1"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto info = nlohmann::json::parse(r.out);
+  EXPECT_EQ(info["record"], "sector");
+  EXPECT_EQ(info["lines"].size(), 4u);
+  EXPECT_EQ(info["lines"][2], "floor tile 40 Medkit");
+  EXPECT_EQ(info["sector"]["lotag"], 9);
+}
+
+// The PNG's palette indices, read back through the palette; empty when unreadable.
+std::vector<uint8_t> PngIndices(const std::string& path) {
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
+  image.format = PNG_FORMAT_RGB;
+  std::vector<png_byte> rgb(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return {};
+  std::vector<uint8_t> out;
+  for (size_t i = 0; i + 2 < rgb.size(); i += 3) {
+    const uint32_t p = uint32_t{rgb[i]} << 16 | uint32_t{rgb[i + 1]} << 8 | rgb[i + 2];
+    uint8_t idx = 255;
+    for (uint8_t c = 0; c < 16; ++c)
+      if (VgaPalette[c] == p) idx = c;
+    out.push_back(idx);
+  }
+  return out;
+}
+
+// The screen the main loop leaves after the keys and pointer readings, with the names file.
+std::vector<uint8_t> WindowAfter(Tmap* m, const std::string& names,
+                                 const std::vector<ScriptStep>& steps) {
+  SetHeadless(true);
+  ResetInput();
+  ScriptSet({});
+  element = LoadNameHFrom(names.c_str());
+  testing::internal::CaptureStdout();
+  StartView(m, ViewSettings{});
+  InitMouse();
+  ShowMouse();
+  ScriptSet(steps);
+  MainLoop(m);
+  testing::internal::GetCapturedStdout();
+  std::vector<uint8_t> screen(&VideoRam[0][0], &VideoRam[0][0] + VIDEO_W * VIDEO_H);
+  FreeNamedTiles(element);
+  element = nullptr;
+  closegraph();
+  ResetView();
+  ResetInput();
+  ResetInspect();
+  ResetNavigate();
+  ScriptSet({});
+  return screen;
+}
+
+std::vector<int> Typed(const std::string& s) {
+  std::vector<int> k;
+  for (unsigned char c : s) k.push_back(c);
+  return k;
+}
+
+TEST_F(Tool, RenderPickLinksAndFindAreTheWindowsScreen) {
+  // At the start-up view (centre (2000,1000), scale 49) the shared wall x 2000 (walls 1 and 7)
+  // is pixel column 319, the right wall x 4000 (wall 5) column 359, rows 172..212; sprite 0 at
+  // (1000,1000) is near pixel (299,192); (340,180) is inside sector 1.
+  std::vector<int> find = {'f'};
+  for (int k : Typed("tag 5")) find.push_back(k);
+  find.push_back(13);
+  find.push_back('n');
+  const struct {
+    const char* name;
+    std::vector<std::string> options;
+    std::vector<ScriptStep> steps;
+  } cases[] = {
+      {"pick_wall", {"--pick", "wall:1"}, {{320, 190, 0, 0, {9}}, {320, 190, 0, 0, {}}}},
+      // (each reading's keys take a pass each, so the hover needs a reading of its own after them)
+      {"pick_sector",
+       {"--pick", "sector:1"},
+       {{340, 180, 0, 0, {9, 9}}, {340, 180, 0, 0, {}}, {340, 180, 0, 0, {}}}},
+      {"links_sprite", {"--links", "sprite:0"}, {{298, 192, 0, 0, {}}, {298, 192, 0, 0, {'l'}}}},
+      {"links_wall",
+       {"--links", "wall:5"},
+       {{360, 190, 0, 0, {9}}, {360, 190, 0, 0, {}}, {360, 190, 0, 0, {'l'}}}},
+      {"find_second_match", {"--find", "tag 5", "--match", "2"}, {{600, 370, 0, 0, find}}},
+      {"fit", {"--fit"}, {{600, 370, 0, 0, {'+', '+', 0, 71}}}},
+      // zoomed in until the rooms' walls cross the frame, which only the cut plan draws
+      {"clip",
+       {"--clip", "--zoom", "10"},
+       {{600, 370, 0, 0, {'+', '+', '+', '+', '+', '+', '+', '+', '+', '+', 'x'}}}},
+      {"status", {"--status", "100,120"}, {{100, 120, 0, 0, {'c'}}}},
+      {"help", {"--help-screen"}, {{600, 370, 0, 0, {0, 59}}}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"render", "level.map", "-o", "out.png"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const RunResult r = Tool_(args);
+    ASSERT_EQ(r.status, 0) << c.name << ": " << r.err;
+    const std::vector<uint8_t> window = WindowAfter(map, dir + "/names.h", c.steps);
+    const std::vector<uint8_t> png = PngIndices(dir + "/out.png");
+    ASSERT_EQ(png.size(), window.size()) << c.name;
+    size_t differ = 0, first = 0;
+    for (size_t i = 0; i < png.size(); ++i)
+      if (png[i] != window[i] && differ++ == 0) first = i;
+    EXPECT_EQ(differ, 0u) << c.name << ": first at (" << first % VIDEO_W << ", " << first / VIDEO_W
+                          << ")";
+    // Something of the extra is on the screen: the pick's colour, or the marks' green.
+    const std::string name = c.name;
+    const uint8_t want = name == "pick_sector"              ? 10
+                         : name.rfind("pick", 0) == 0        ? 12
+                         : name == "fit" || name == "clip"   ? 15
+                         : name == "status" || name == "help" ? 7
+                                                              : MARK_COLOUR;
+    EXPECT_NE(std::count(png.begin(), png.end(), want), 0) << c.name;
+    if (name == "clip") {  // and the cut walls are what the classic plan leaves out
+      ASSERT_EQ(Tool_({"render", "level.map", "-o", "plain.png", "--zoom", "10"}).status, 0);
+      EXPECT_NE(PngIndices(dir + "/plain.png"), png);
+    }
+  }
+}
+
+TEST_F(Tool, RenderRefusesRecordsOutsideTheLevelAndBadQueries) {
+  const std::vector<std::vector<std::string>> bad = {
+      {"--pick", "wall:8"},      {"--pick", "door:1"},       {"--pick", "wall"},
+      {"--links", "sector:-1"},  {"--find", "colour red"},   {"--match", "2"},
+      {"--find", "tag 5", "--match", "4"},                  {"--pick", "wall:1", "--select", "0"},
+  };
+  for (const auto& opts : bad) {
+    std::vector<std::string> args = {"render", "level.map", "-o", "bad.png"};
+    args.insert(args.end(), opts.begin(), opts.end());
+    const RunResult r = Tool_(args);
+    EXPECT_EQ(r.status, 2) << opts[0] << " " << opts[1];
+    EXPECT_NE(r.err.find("usage: plantool render"), std::string::npos) << opts[0];
+  }
+  EXPECT_NE(access((dir + "/bad.png").c_str(), F_OK), 0);  // nothing written
+}
+
+}  // namespace

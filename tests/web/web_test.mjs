@@ -1,0 +1,363 @@
+// The web page in a real headless browser: its pixels, input, report and failures against the native plantool.
+//
+// Usage: node --test web_test.mjs, with PLANVIEW_SITE (the site folder), PLANVIEW_PLANTOOL
+// (a native plantool), PLANVIEW_LEVELS (a folder with limits.map and stress_grid.map),
+// PLANVIEW_EXAMPLES (the demo level and its names.h) and PLANVIEW_KAT (portable_kat.wasm).
+import { after, before, describe, it } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { WASI } from 'node:wasi';
+import puppeteer from 'puppeteer-core';
+import { decodePng, serve } from './support.mjs';
+
+const env = (k) => {
+  const v = process.env[k];
+  if (!v) throw new Error(k + ' is not set');
+  return v;
+};
+const SITE = env('PLANVIEW_SITE');
+const PLANTOOL = env('PLANVIEW_PLANTOOL');
+const LEVELS = env('PLANVIEW_LEVELS');
+const EXAMPLES = env('PLANVIEW_EXAMPLES');
+const KAT = env('PLANVIEW_KAT');
+const BASE = '/some/sub/path/';  // the site served below the root, as a user's server may put it
+
+// The files the page is served with: the site, and the levels beside it.
+const root = fs.mkdtempSync(path.join(os.tmpdir(), 'planview-web-'));
+for (const f of fs.readdirSync(SITE)) fs.copyFileSync(path.join(SITE, f), path.join(root, f));
+fs.copyFileSync(path.join(EXAMPLES, 'e1l1.map'), path.join(root, 'demo.map'));
+fs.copyFileSync(path.join(EXAMPLES, 'names.h'), path.join(root, 'names.h'));
+for (const f of ['limits.map', 'stress_grid.map']) fs.copyFileSync(path.join(LEVELS, f), path.join(root, f));
+fs.writeFileSync(path.join(root, 'empty.h'), '');
+
+// Damaged levels, made from the demo level: cut short, counts that lie, random bytes.
+const demo = fs.readFileSync(path.join(EXAMPLES, 'e1l1.map'));
+fs.writeFileSync(path.join(root, 'cut.map'), demo.subarray(0, 700));
+const lying = Buffer.from(demo);
+lying.writeUInt16LE(65535, 20);  // the sector count, with 9 sectors behind it
+fs.writeFileSync(path.join(root, 'lying.map'), lying);
+const random = Buffer.alloc(5000);
+for (let i = 0, s = 12345; i < random.length; ++i) {
+  s = (Math.imul(s, 1103515245) + 12345) >>> 0;
+  random[i] = s >>> 24;
+}
+random.writeUInt32LE(7, 0);
+fs.writeFileSync(path.join(root, 'random.map'), random);
+
+const plantool = (...args) => execFileSync(PLANTOOL, args, { cwd: root, maxBuffer: 1 << 26 });
+// The screen plantool render makes of a level with the given options, as RGBA.
+function render(map, options = [], names = 'names.h') {
+  const png = plantool('render', map, '-o', '-', '--names', names, ...options);
+  return decodePng(png);
+}
+
+// The player start and sprite positions of a level file, and a sprite's screen pixel in the
+// start-up view (49 map units to a pixel, the plan's centre at 319,192).
+function sprites(file) {
+  const b = fs.readFileSync(path.join(root, file));
+  const start = { x: b.readInt32LE(4), y: b.readInt32LE(8) };
+  let at = 20;
+  at += 2 + b.readUInt16LE(at) * 40;
+  at += 2 + b.readUInt16LE(at) * 32;
+  const n = b.readUInt16LE(at);
+  const list = [];
+  for (let i = 0; i < n; ++i) list.push({ x: b.readInt32LE(at + 2 + 44 * i), y: b.readInt32LE(at + 6 + 44 * i) });
+  return { start, list };
+}
+const toScreen = (p, start) => [Math.trunc((p.x - start.x) / 49) + 319, Math.trunc((p.y - start.y) / 49) + 192];
+const toMap = ([sx, sy], start) => [(sx - 319) * 49 + start.x, (sy - 192) * 49 + start.y];
+
+let browser;
+let server;
+const requests = [];  // every URL the pages asked for
+
+before(async () => {
+  server = await serve(root, BASE);
+  browser = await puppeteer.launch({
+    executablePath: '/usr/bin/chromium',
+    headless: 'new',
+    args: [...(process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : []),
+      '--disable-background-networking', '--disable-component-update', '--no-first-run'],
+  });
+});
+after(async () => {
+  if (browser) await browser.close();
+  if (server) server.close();
+  fs.rmSync(root, { recursive: true, force: true });
+});
+
+// Runs fn on a page at 2x, so the pointer goes through the page's whole-number scaling; the
+// page is closed however fn ends.
+async function withPage(query, fn, base = BASE) {
+  const p = await browser.newPage();
+  try {
+    await p.setViewport({ width: 1400, height: 1100 });
+    p.on('request', (r) => requests.push(r.url()));
+    await p.goto(server.url + base + (query ? '?' + query : ''));
+    await fn(p);
+  } finally {
+    await p.close();
+  }
+}
+async function running(p) {
+  await p.waitForFunction(() => ['running', 'failed'].includes(window.planview.phase));
+  assert.equal(await p.evaluate(() => window.planview.phase), 'running', await message(p));
+  await settle(p);
+}
+// Until the frames after the events sent so far have run.
+async function settle(p) {
+  const f = await p.evaluate(() => window.planview.frames);
+  await p.waitForFunction((n) => window.planview.frames >= n + 2 || window.planview.phase !== 'running', {}, f);
+}
+const message = (p) => p.evaluate(() => document.getElementById('message').textContent);
+// The canvas's pixels now, or (first) the start-up picture as the page first painted it,
+// before the pointer's resting place could select anything.
+async function canvas(p, first = false) {
+  const b64 = await p.evaluate((first) => {
+    const d = first ? window.planview.first
+      : document.getElementById('screen').getContext('2d').getImageData(0, 0, 640, 480).data;
+    let s = '';
+    for (let i = 0; i < d.length; i += 0x8000) s += String.fromCharCode.apply(null, d.subarray(i, i + 0x8000));
+    return btoa(s);
+  }, first);
+  return Buffer.from(b64, 'base64');
+}
+// Pixels that differ, as a count and the first few places, so a failure says where.
+function sameScreen(got, want, what) {
+  const diff = [];
+  for (let i = 0; i < want.length; i += 4) {
+    if (got[i] !== want[i] || got[i + 1] !== want[i + 1] || got[i + 2] !== want[i + 2] || got[i + 3] !== 255) {
+      diff.push(`${(i / 4) % 640},${Math.floor(i / 4 / 640)}`);
+    }
+  }
+  assert.equal(diff.length, 0, `${what}: ${diff.length} pixels differ, first at ${diff.slice(0, 5).join(' ')}`);
+}
+// Screen pixel (x, y) to the page's coordinates.
+async function client(p, x, y) {
+  const r = await p.evaluate(() => {
+    const b = document.getElementById('screen').getBoundingClientRect();
+    return [b.left, b.top, b.width / 640];
+  });
+  return [r[0] + (x + 0.5) * r[2], r[1] + (y + 0.5) * r[2]];
+}
+const reportText = (p) => p.evaluate(() => document.getElementById('reporttext').textContent);
+
+// The console text the page shows after Esc is what planview prints: the start-up memory
+// lines, then what plantool stats prints (a line end before the report when no range message
+// left a line open), then the last memory line.
+function sameReport(text, map) {
+  const stats = plantool('stats', map).toString('latin1');
+  const m = /^Core left: \d+ Kb, \d+ bytesMem at the moment, \d+([\s\S]*)Core left now is \d+$/.exec(text);
+  assert.ok(m, 'the console text is not the viewer\'s: ' + JSON.stringify(text.slice(0, 200)));
+  const middle = m[1].startsWith('\n') && !stats.startsWith('\n') && stats.startsWith('*') ? m[1].slice(1) : m[1];
+  assert.equal(middle, stats);
+}
+
+describe('the known answers of the pixel arithmetic under WebAssembly', () => {
+  it('portable_kat passes under WASI', async () => {
+    const wasi = new WASI({ version: 'preview1', args: ['portable_kat'], env: {}, returnOnExit: true });
+    const module = await WebAssembly.compile(fs.readFileSync(KAT));
+    const instance = await WebAssembly.instantiate(module, wasi.getImportObject());
+    assert.equal(wasi.start(instance), 0);
+  });
+});
+
+describe('screens equal plantool render', () => {
+  // The view the address asks for, and plantool render's options for the same view.
+  const views = [
+    ['demo.map', '', []],
+    ['demo.map', 'zoom=3', ['--zoom', '3']],
+    ['demo.map', 'zoom=-2', ['--zoom', '-2']],
+    ['demo.map', 'scale=5', ['--scale', '5']],
+    ['demo.map', 'scale=20&sprite-level=2', ['--scale', '20', '--sprite-level', '2']],
+    ['demo.map', 'method=sectors&wall-level=1', ['--method', 'sectors', '--wall-level', '1']],
+    ['demo.map', 'centre=-9000,1500&wall-level=2', ['--centre', '-9000,1500', '--wall-level', '2']],
+    ['limits.map', '', []],
+    ['limits.map', 'method=sectors&scale=20', ['--method', 'sectors', '--scale', '20']],
+    ['stress_grid.map', '', []],
+  ];
+  for (const [map, query, options] of views) {
+    it(`${map} ${query || 'start-up'}`, () => withPage(`map=${map}&names=names.h${query ? '&' + query : ''}`, async (p) => {
+      await running(p);
+      sameScreen(await canvas(p, true), render(map, options), query);
+    }));
+  }
+  it('the start-up screen stays as it is while nothing happens', () => withPage('map=demo.map&names=names.h', async (p) => {
+    await running(p);
+    await settle(p);
+    sameScreen(await canvas(p), render('demo.map'), 'after idle frames');
+  }));
+  it('served at the root as well', () => withPage('map=demo.map&names=names.h', async (p) => {
+    await running(p);
+    sameScreen(await canvas(p), render('demo.map'), 'at the root');
+  }, '/'));
+  it('without names.h the page says so and the names show empty', () => withPage('map=demo.map', async (p) => {
+    const { start, list } = sprites('demo.map');
+    await running(p);
+    assert.match(await message(p), /No names\.h/);
+    await p.mouse.move(...(await client(p, ...toScreen(list[3], start))));
+    await settle(p);
+    sameScreen(await canvas(p), render('demo.map', ['--select', '3'], 'empty.h'), 'no names');
+  }));
+});
+
+describe('real input events as the window takes them', () => {
+  const { start, list } = sprites('demo.map');
+  const far = [600, 360];  // an empty part of the plan, away from every sprite
+  const rightClick = async (p, shift) => {
+    const [cx, cy] = await client(p, ...far);
+    await p.mouse.move(cx, cy);
+    if (shift) {
+      await p.keyboard.down('Shift');
+      await settle(p);  // held as a hand holds it, over more than the click's frame
+    }
+    await p.mouse.click(cx, cy, { button: 'right' });
+    await settle(p);
+    if (shift) await p.keyboard.up('Shift');
+  };
+  const cases = [
+    ['the pointer over a sprite', async (p) => p.mouse.move(...(await client(p, ...toScreen(list[3], start)))),
+      ['--select', '3']],
+    ['+', (p) => p.keyboard.type('+'), ['--zoom', '1']],
+    ['-', (p) => p.keyboard.type('-'), ['--zoom', '-1']],
+    ['the right arrow', (p) => p.keyboard.press('ArrowRight'), ['--centre', `${start.x + 490},${start.y}`]],
+    ['w', (p) => p.keyboard.type('w'), ['--wall-level', '1']],
+    ['s', (p) => p.keyboard.type('s'), ['--sprite-level', '0']],
+    ['a right click', (p) => rightClick(p, false), ['--centre', toMap(far, start).join(','), '--zoom', '1']],
+    ['Shift and a right click', (p) => rightClick(p, true), ['--centre', toMap(far, start).join(','), '--zoom', '-1']],
+    // The wheel zooms about the point under the pointer: at the plan's centre, a plain zoom.
+    ['a wheel notch up at the plan\'s centre', async (p) => {
+      const [cx, cy] = await client(p, 319, 192);
+      await p.mouse.move(cx, cy);
+      await p.mouse.wheel({ deltaY: -100 });
+    }, ['--zoom', '1']],
+    ['a drag with the middle button', async (p) => {
+      const [ax, ay] = await client(p, ...far);
+      const [bx, by] = await client(p, far[0] - 40, far[1] - 20);
+      await p.mouse.move(ax, ay);
+      await p.mouse.down({ button: 'middle' });
+      await settle(p);
+      await p.mouse.move(bx, by, { steps: 4 });
+      await settle(p);
+      await p.mouse.up({ button: 'middle' });
+    }, ['--centre', `${start.x + 40 * 49},${start.y + 20 * 49}`]],
+  ];
+  for (const [what, act, options] of cases) {
+    it(what, () => withPage('map=demo.map&names=names.h', async (p) => {
+      await running(p);
+      await act(p);
+      await settle(p);
+      sameScreen(await canvas(p), render('demo.map', options), what);
+    }));
+  }
+  it('the keys and buttons the viewer takes are kept from the browser', () => withPage('map=demo.map&names=names.h', async (p) => {
+    await running(p);
+    const stopped = await p.evaluate(() => {
+      const screen = document.getElementById('screen');
+      const sent = (e) => { screen.dispatchEvent(e); return e.defaultPrevented; };
+      const keys = ['Tab', 'F1', 'F5', 'Home', 'ArrowUp', 'Backspace'].map((code) =>
+        sent(new KeyboardEvent('keydown', { code, key: code, bubbles: true, cancelable: true })));
+      return [...keys,
+        sent(new WheelEvent('wheel', { deltaY: 100, bubbles: true, cancelable: true })),
+        sent(new MouseEvent('mousedown', { button: 1, bubbles: true, cancelable: true })),
+        sent(new MouseEvent('contextmenu', { button: 2, bubbles: true, cancelable: true }))];
+    });
+    assert.deepEqual(stopped, Array(9).fill(true));
+  }));
+  it('Esc ends the session with the report of plantool stats', () => withPage('map=demo.map&names=names.h', async (p) => {
+    await running(p);
+    await p.keyboard.press('Escape');
+    await p.waitForFunction(() => window.planview.phase === 'ended');
+    sameReport(await reportText(p), 'demo.map');
+  }));
+});
+
+// What the page offers as a download when `selector` is clicked: its name and bytes.
+async function download(p, selector) {
+  await p.evaluate(() => {
+    window.taken = new Promise((resolve) => {
+      HTMLAnchorElement.prototype.click = function () {
+        fetch(this.href).then((r) => r.arrayBuffer()).then((b) => {
+          let s = '';
+          const u = new Uint8Array(b);
+          for (let i = 0; i < u.length; i += 0x8000) s += String.fromCharCode.apply(null, u.subarray(i, i + 0x8000));
+          resolve({ name: this.download, b64: btoa(s) });
+        });
+      };
+    });
+  });
+  await p.click(selector);
+  const got = await p.evaluate(() => window.taken);
+  return { name: got.name, bytes: Buffer.from(got.b64, 'base64') };
+}
+
+describe('what the page saves', () => {
+  it('save PNG gives the canvas as it is', () => withPage('map=demo.map&names=names.h', async (p) => {
+    const { start, list } = sprites('demo.map');
+    await running(p);
+    await p.mouse.move(...(await client(p, ...toScreen(list[3], start))));  // a selection and its line
+    await settle(p);
+    const png = await download(p, '#savepng');
+    assert.equal(png.name, 'demo.map.png');
+    sameScreen(decodePng(png.bytes), await canvas(p), 'the saved PNG');
+  }));
+  it('download JSON gives the object of plantool stats --json', () => withPage('map=demo.map&names=names.h', async (p) => {
+    await running(p);
+    await p.keyboard.type('8');  // an inserted sprite is not in the report, nor in the object
+    await p.keyboard.press('Escape');
+    await p.waitForFunction(() => window.planview.phase === 'ended');
+    const json = await download(p, '#json');
+    assert.equal(json.name, 'demo.map.json');
+    assert.equal(json.bytes.toString(), plantool('stats', '--json', 'demo.map').toString());
+  }));
+});
+
+describe('damaged files', () => {
+  for (const map of ['cut.map', 'lying.map', 'random.map']) {
+    it(`${map} shows what the native viewer shows, and the page goes on`, () => withPage(`map=${map}&names=names.h`, async (p) => {
+      await running(p);
+      sameScreen(await canvas(p, true), render(map), map);
+      await p.keyboard.press('Escape');
+      await p.waitForFunction(() => window.planview.phase === 'ended');
+      sameReport(await reportText(p), map);
+      // Another map through the file chooser, as "open another map" offers.
+      const [chooser] = await Promise.all([p.waitForFileChooser(), p.click('#another')]);
+      await chooser.accept([path.join(root, 'demo.map')]);
+      await running(p);
+      sameScreen(await canvas(p, true), render('demo.map'), 'the next map');
+    }));
+  }
+  it('a map that cannot be read is a message, and the page stays usable', () => withPage('map=missing.map', async (p) => {
+    await p.waitForFunction(() => window.planview.phase === 'failed');
+    assert.match(await message(p), /missing\.map.*404/);
+    const input = await p.$('#mapfile');
+    await input.uploadFile(path.join(root, 'demo.map'));
+    await running(p);
+    sameScreen(await canvas(p, true), render('demo.map', [], 'empty.h'), 'after the failure');
+  }));
+  it('an address of another site is refused', () => withPage('map=' + encodeURIComponent('http://example.invalid/x.map'), async (p) => {
+    await p.waitForFunction(() => window.planview.phase === 'failed');
+    assert.match(await message(p), /Only files of this site/);
+  }));
+});
+
+describe('the site', () => {
+  it('opened from the disk, the page says it must be served', async () => {
+    const p = await browser.newPage();
+    try {
+      await p.goto('file://' + path.join(root, 'index.html'));
+      assert.match(await message(p), /must be served/);
+    } finally {
+      await p.close();
+    }
+  });
+  it('makes no request outside its own folder', () => {
+    const inside = (u) => /^(data|file|blob):/.test(u) || u.startsWith(server.url + BASE) ||
+      (u.startsWith(server.url + '/') && !new URL(u).pathname.slice(1).includes('/'));
+    assert.deepEqual(requests.filter((u) => !inside(u)), []);
+    assert.deepEqual(server.outside(), []);
+  });
+});

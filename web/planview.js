@@ -1,0 +1,296 @@
+// The page's script: starts the WebAssembly viewer on a map, feeds it the pointer and keys, paints its screen, shows its report.
+'use strict';
+(() => {
+  const $ = (id) => document.getElementById(id);
+  const canvas = $('screen');
+  const ctx = canvas.getContext('2d', { alpha: false });
+  const image = ctx.createImageData(640, 480);
+  // What the page is doing, for the tests: idle, running, ended (the report shows) or failed.
+  const state = { phase: 'idle', frames: 0, exitCode: null, firstPictureMs: null, first: null };
+  window.planview = state;
+
+  const say = (text) => { $('message').textContent = text; };
+  if (location.protocol === 'file:') {
+    say('This page must be served over HTTP, not opened from the disk: run scripts/run-web.sh ' +
+        'and open the address it prints.');
+    return;
+  }
+
+  // ---- The module and its system interface ----
+  class Exit { constructor(code) { this.code = code; } }
+  let wasm = null;      // the compiled module, instantiated afresh for every map
+  let x = null;         // the running instance's exports
+  const u8 = () => new Uint8Array(x.memory.buffer);
+  const dv = () => new DataView(x.memory.buffer);
+  const wasi = {
+    proc_exit(code) { throw new Exit(code); },
+    fd_write(fd, iovs, count, written) {
+      let total = 0;
+      for (let i = 0; i < count; ++i) total += dv().getUint32(iovs + 8 * i + 4, true);
+      dv().setUint32(written, total, true);
+      return 0;
+    },
+    clock_time_get(id, precision, out) {
+      dv().setBigUint64(out, BigInt(Math.round(performance.now() * 1e6)), true);
+      return 0;
+    },
+    random_get(buf, len) { crypto.getRandomValues(u8().subarray(buf, buf + len)); return 0; },
+    environ_sizes_get(count, size) { dv().setUint32(count, 0, true); dv().setUint32(size, 0, true); return 0; },
+    environ_get() { return 0; },
+    args_sizes_get(count, size) { dv().setUint32(count, 0, true); dv().setUint32(size, 0, true); return 0; },
+    args_get() { return 0; },
+    fd_prestat_get() { return 8; },  // no folders are open to the module
+  };
+  function imports() {
+    const w = {};
+    for (const i of WebAssembly.Module.imports(wasm)) {
+      if (i.module === 'wasi_snapshot_preview1') w[i.name] = wasi[i.name] || (() => 52);  // ENOSYS
+    }
+    return { wasi_snapshot_preview1: w };
+  }
+  function text(s) {  // a NUL-terminated UTF-8 copy in the module's memory
+    const bytes = new TextEncoder().encode(s);
+    const p = x.pv_alloc(bytes.length + 1);
+    u8().set(bytes, p);
+    u8()[p + bytes.length] = 0;
+    return p;
+  }
+  function hand(name, bytes) {
+    const p = x.pv_alloc(bytes.length);
+    u8().set(bytes, p);
+    x.pv_file(text(name), p, bytes.length);
+    x.pv_free(p);
+  }
+  const consoleText = () => new TextDecoder().decode(u8().subarray(x.pv_console(), x.pv_console() + x.pv_console_size()));
+
+  // ---- The screen ----
+  function paint() {
+    if (!x || !x.pv_screen_fresh()) return;
+    image.data.set(u8().subarray(x.pv_screen(), x.pv_screen() + 640 * 480 * 4));
+    ctx.putImageData(image, 0, 0);
+    if (!state.first) state.first = image.data.slice();  // the start-up picture, for the tests
+  }
+  // Whole-number scales only, so every screen pixel stays a square of pixels.
+  function fit() {
+    const top = $('stage').getBoundingClientRect().top;
+    const s = Math.max(1, Math.floor(Math.min(innerWidth / 640, (innerHeight - top) / 480)));
+    canvas.style.width = 640 * s + 'px';
+    canvas.style.height = 480 * s + 'px';
+  }
+  addEventListener('resize', fit);
+  fit();
+
+  // ---- A session: one map from start-up to its report ----
+  let names = null;    // { name, bytes } of the chosen names.h, or null
+  let current = null;  // { name, bytes } of the map shown
+  let frameRequest = 0;
+
+  function finish(code) {
+    cancelAnimationFrame(frameRequest);
+    state.phase = code === 0 ? 'ended' : 'failed';
+    state.exitCode = code;
+    $('reporttext').textContent = consoleText();
+    $('report').style.display = 'block';
+    $('json').disabled = code !== 0;
+    if (code !== 0) say('planview ended with code ' + code + ': ' + consoleText().split('\n').pop());
+  }
+  function guarded(run) {
+    try {
+      return run();
+    } catch (e) {
+      if (e instanceof Exit) finish(e.code);
+      else { state.phase = 'failed'; say('planview stopped: ' + e); }
+      return null;
+    }
+  }
+  function frame() {
+    const left = guarded(() => x.pv_frame());
+    ++state.frames;
+    paint();
+    if (left === 0) frameRequest = requestAnimationFrame(frame);
+    else if (left === 1) finish(0);
+  }
+  // The first view the address asks for, with plantool render's option names:
+  // ?centre=X,Y&scale=S&zoom=N&sprite-level=L&wall-level=L&method=walls|sectors.
+  function view() {
+    const q = new URLSearchParams(location.search);
+    const int = (k, none) => (/^-?\d+$/.test(q.get(k) || '') ? Number(q.get(k)) : none);
+    const c = /^(-?\d+),(-?\d+)$/.exec(q.get('centre') || q.get('center') || '');
+    return {
+      centred: c ? 1 : 0, cx: c ? Number(c[1]) | 0 : 0, cy: c ? Number(c[2]) | 0 : 0,
+      scale: int('scale', 0), zoom: int('zoom', 0), sprites: int('sprite-level', 5),
+      walls: int('wall-level', 0), method: q.get('method') === 'sectors' ? 1 : 0,
+    };
+  }
+  async function open(name, bytes) {
+    cancelAnimationFrame(frameRequest);
+    current = { name, bytes };
+    state.phase = 'loading';
+    state.exitCode = null;
+    state.first = null;
+    $('report').style.display = 'none';
+    $('title').textContent = name;
+    say(names ? '' : 'No names.h given: tile names show empty.');
+    if (!wasm) wasm = await WebAssembly.compile(await (await fetch('planview.wasm')).arrayBuffer());
+    const t0 = performance.now();  // the bytes are in hand: a fresh module, start-up, first paint
+    x = (await WebAssembly.instantiate(wasm, imports())).exports;
+    pressed.clear();
+    x._initialize();
+    hand('names.h', names ? names.bytes : new Uint8Array(0));
+    hand(name, bytes);
+    const v = view();
+    const started = guarded(() => x.pv_start(text(name), v.centred, v.cx, v.cy, v.scale, v.zoom, v.sprites, v.walls, v.method));
+    if (started === null) return;
+    paint();
+    state.firstPictureMs = performance.now() - t0;
+    const t = x.pv_title();
+    $('title').textContent = new TextDecoder().decode(u8().subarray(t, u8().indexOf(0, t)));
+    state.phase = 'running';
+    $('savepng').disabled = false;
+    if (document.activeElement) document.activeElement.blur();
+    canvas.focus();
+    frameRequest = requestAnimationFrame(frame);
+  }
+  const fail = (e) => { state.phase = 'failed'; say(String(e.message || e)); };
+  async function openFile(file) {
+    state.phase = 'loading';
+    open(file.name, new Uint8Array(await file.arrayBuffer())).catch(fail);
+  }
+  async function takeNames(file) {
+    names = { name: file.name, bytes: new Uint8Array(await file.arrayBuffer()) };
+    if (current) open(current.name, current.bytes).catch(fail);
+  }
+
+  $('mapfile').addEventListener('change', (e) => { if (e.target.files[0]) openFile(e.target.files[0]); });
+  $('namesfile').addEventListener('change', (e) => { if (e.target.files[0]) takeNames(e.target.files[0]).catch(fail); });
+  addEventListener('dragover', (e) => { e.preventDefault(); document.body.classList.add('drop'); });
+  addEventListener('dragleave', () => document.body.classList.remove('drop'));
+  addEventListener('drop', async (e) => {
+    e.preventDefault();
+    document.body.classList.remove('drop');
+    const files = [...e.dataTransfer.files];
+    const n = files.find((f) => f.name.toLowerCase() === 'names.h');
+    const m = files.find((f) => f !== n);
+    if (n) { current = m ? null : current; await takeNames(n).catch(fail); }
+    if (m) openFile(m);
+  });
+  $('another').addEventListener('click', () => { $('report').style.display = 'none'; $('mapfile').click(); });
+  function download(blob, name) {
+    const a = document.createElement('a');
+    a.href = URL.createObjectURL(blob);
+    a.download = name;
+    a.click();
+    setTimeout(() => URL.revokeObjectURL(a.href), 1000);
+  }
+  $('savepng').addEventListener('click', () =>
+    canvas.toBlob((b) => download(b, (current ? current.name : 'planview') + '.png'), 'image/png'));
+  $('json').addEventListener('click', () => {
+    const p = x.pv_stats_json();
+    const json = new TextDecoder().decode(u8().subarray(p, p + x.pv_stats_json_size()));
+    download(new Blob([json + '\n'], { type: 'application/json' }), current.name + '.json');
+  });
+
+  // ---- Keys: KeyboardEvent.code to the USB HID usage the window's key table takes ----
+  const HID = {
+    Enter: 40, Escape: 41, Backspace: 42, Tab: 43, Space: 44, Minus: 45, Equal: 46, BracketLeft: 47,
+    BracketRight: 48, Backslash: 49, IntlHash: 50, Semicolon: 51, Quote: 52, Backquote: 53, Comma: 54,
+    Period: 55, Slash: 56, CapsLock: 57, PrintScreen: 70, ScrollLock: 71, Pause: 72, Insert: 73,
+    Home: 74, PageUp: 75, Delete: 76, End: 77, PageDown: 78, ArrowRight: 79, ArrowLeft: 80,
+    ArrowDown: 81, ArrowUp: 82, NumLock: 83, NumpadDivide: 84, NumpadMultiply: 85, NumpadSubtract: 86,
+    NumpadAdd: 87, NumpadEnter: 88, Numpad0: 98, NumpadDecimal: 99, IntlBackslash: 100, ContextMenu: 101,
+    NumpadEqual: 103, ControlLeft: 224, ShiftLeft: 225, AltLeft: 226, MetaLeft: 227, ControlRight: 228,
+    ShiftRight: 229, AltRight: 230, MetaRight: 231,
+  };
+  for (let i = 0; i < 26; ++i) HID['Key' + String.fromCharCode(65 + i)] = 4 + i;
+  for (let i = 1; i <= 9; ++i) { HID['Digit' + i] = 29 + i; HID['Numpad' + i] = 88 + i; }
+  HID.Digit0 = 39;
+  for (let i = 1; i <= 12; ++i) HID['F' + i] = 57 + i;
+  // Keys the viewer takes whose browser use (focus, help, reload, scrolling, going back) is stopped.
+  const TAKEN = new Set(['Tab', 'F1', 'F5', 'Home', 'End', 'PageUp', 'PageDown', 'ArrowUp', 'ArrowDown',
+    'ArrowLeft', 'ArrowRight', 'Backspace', 'Space', 'Enter', 'Escape']);
+  const held = new Set();
+  addEventListener('blur', () => held.clear());
+  function altGr(e) { return e.getModifierState('AltGraph') || held.has('AltRight'); }
+  function mods(e) {
+    const g = altGr(e);
+    return (e.shiftKey ? 1 : 0) | (e.ctrlKey && !g ? 2 : 0) | (e.altKey && !g && !held.has('AltRight') ? 4 : 0) |
+      (e.getModifierState('NumLock') ? 8 : 0) | (g ? 16 : 0) | (e.metaKey ? 32 : 0);
+  }
+  function shiftFlags(e) {  // as the BIOS kept them
+    const r = held.has('ShiftRight'), l = held.has('ShiftLeft') || (e.shiftKey && !r);
+    return (r ? 1 : 0) | (l ? 2 : 0) | (e.ctrlKey ? 4 : 0) | (e.altKey ? 8 : 0) |
+      (e.getModifierState('NumLock') ? 0x20 : 0) | (e.getModifierState('CapsLock') ? 0x40 : 0);
+  }
+  const viewerKeys = (e) => state.phase === 'running' && !(e.target instanceof HTMLInputElement);
+  addEventListener('keydown', (e) => {
+    if (!viewerKeys(e) || e.isComposing) return;
+    held.add(e.code);
+    const k = e.key;
+    const layout = /^[a-z]$/i.test(k) ? k.toLowerCase().charCodeAt(0)
+      : k.length === 1 && !e.shiftKey && k.charCodeAt(0) < 128 ? k.charCodeAt(0) : 0;
+    const typed = [...k].length === 1 ? k : '';
+    const n = x.pv_key_down(HID[e.code] || 0, layout, mods(e), shiftFlags(e), text(typed));
+    if (n > 0 || TAKEN.has(e.code)) e.preventDefault();
+  });
+  addEventListener('keyup', (e) => {
+    held.delete(e.code);
+    if (viewerKeys(e)) x.pv_key_up(shiftFlags(e));
+  });
+
+  // ---- The pointer, in screen pixels ----
+  function at(e) {
+    const r = canvas.getBoundingClientRect();
+    return [Math.floor((e.clientX - r.left) * 640 / r.width), Math.floor((e.clientY - r.top) * 480 / r.height)];
+  }
+  const live = () => state.phase === 'running';
+  // Over the canvas, or anywhere while a button pressed on it is held (the pen, a drag).
+  addEventListener('mousemove', (e) => {
+    if (live() && (e.target === canvas || pressed.size > 0)) x.pv_pointer_move(...at(e));
+  });
+  const pressed = new Set();  // buttons pressed on the canvas: their release counts anywhere
+  canvas.addEventListener('mousedown', (e) => {
+    e.preventDefault();  // no middle-button scrolling, no text selection
+    canvas.focus();
+    if (!live()) return;
+    pressed.add(e.button);
+    x.pv_pointer_button(e.button, 1, ...at(e));
+  });
+  addEventListener('mouseup', (e) => {
+    if (!pressed.delete(e.button) || !live()) return;
+    x.pv_pointer_button(e.button, 0, ...at(e));
+  });
+  canvas.addEventListener('contextmenu', (e) => e.preventDefault());
+  canvas.addEventListener('auxclick', (e) => e.preventDefault());
+  canvas.addEventListener('wheel', (e) => {
+    e.preventDefault();
+    if (!live()) return;
+    // Fine steps, 120 a notch: a notch is 100 pixels or 3 lines in the browser's units.
+    const per = e.deltaMode === 0 ? 1.2 : e.deltaMode === 1 ? 40 : 120;
+    x.pv_wheel(Math.round(-e.deltaY * per));
+  }, { passive: false });
+
+  // ---- Test and speed hooks ----
+  state.bench = {
+    redraw(n, clearmethod) { const t = performance.now(); x.pv_bench_redraw(n, clearmethod); return (performance.now() - t) / n; },
+    paint(n) {
+      const t = performance.now();
+      for (let i = 0; i < n; ++i) { x.pv_bench_present(); paint(); }
+      return (performance.now() - t) / n;
+    },
+  };
+
+  // ---- Maps named in the address: ?map=URL&names=URL, of this site only ----
+  async function fetchSame(param) {
+    const url = new URL(param, location.href);
+    if (url.origin !== location.origin) throw new Error('Only files of this site can be opened by address: ' + param);
+    const r = await fetch(url);
+    if (!r.ok) throw new Error('Cannot read ' + param + ': ' + r.status + ' ' + r.statusText);
+    return { name: decodeURIComponent(url.pathname.split('/').pop()) || 'map', bytes: new Uint8Array(await r.arrayBuffer()) };
+  }
+  (async () => {
+    const q = new URLSearchParams(location.search);
+    if (q.get('names')) names = await fetchSame(q.get('names'));
+    if (q.get('map')) { const m = await fetchSame(q.get('map')); await open(m.name, m.bytes); }
+    else say(names ? 'Choose a map or drop it on the page.' : 'Choose a map (and its names.h) or drop them on the page.');
+  })().catch(fail);
+})();
