@@ -43,6 +43,9 @@ cmake --build "$top/build-reference" -j "$jobs" --target test_surface test_view
 "$top/build-reference/tests/test_surface" --gtest_brief=1
 "$top/build-reference/tests/test_view" --gtest_brief=1
 
+echo "== the drawing arithmetic's known answers on 64-bit Arm (cross build under qemu-user)"
+"$top/scripts/cross-aarch64.sh" --kat-only "$top/build-aarch64"
+
 echo "== build and test under AddressSanitizer + UndefinedBehaviorSanitizer (clang++)"
 CC=clang CXX=clang++ configure build-asan -DCMAKE_BUILD_TYPE=Debug -DPLANVIEW_SANITIZE=ON
 # The window tests drive the system's X and SDL libraries, whose own leaks are not ours;

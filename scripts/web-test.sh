@@ -2,6 +2,7 @@
 # The web page's tests: builds the site and a native plantool, then drives the page in headless
 # Chromium (puppeteer-core from tests/web/package-lock.json) against plantool's pictures and
 # reports, and runs the pixel arithmetic's known answers under node's WASI. Installs what it needs.
+# With --bench it prints the page's speed figures instead.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 
@@ -32,6 +33,9 @@ c++ -std=c++20 -O2 -I "$top/src" -I "$top/bench" -o "$host/make_levels" "$top/to
 
 cd "$top/tests/web"
 npm ci --no-audit --no-fund --loglevel=error
-PLANVIEW_SITE="$site" PLANVIEW_PLANTOOL="$host/plantool" PLANVIEW_LEVELS="$levels" \
-  PLANVIEW_EXAMPLES="$top/examples" PLANVIEW_KAT="$top/build-web/web/portable_kat.wasm" \
-  node --test --test-concurrency=1 web_test.mjs
+export PLANVIEW_SITE="$site" PLANVIEW_PLANTOOL="$host/plantool" PLANVIEW_LEVELS="$levels" \
+  PLANVIEW_EXAMPLES="$top/examples" PLANVIEW_KAT="$top/build-web/web/portable_kat.wasm"
+if [ "${1:-}" = --bench ]; then
+  exec node bench.mjs
+fi
+node --test --test-concurrency=1 web_test.mjs

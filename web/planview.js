@@ -229,7 +229,9 @@
     const layout = /^[a-z]$/i.test(k) ? k.toLowerCase().charCodeAt(0)
       : k.length === 1 && !e.shiftKey && k.charCodeAt(0) < 128 ? k.charCodeAt(0) : 0;
     const typed = [...k].length === 1 ? k : '';
-    const n = x.pv_key_down(HID[e.code] || 0, layout, mods(e), shiftFlags(e), text(typed));
+    const t = text(typed);
+    const n = x.pv_key_down(HID[e.code] || 0, layout, mods(e), shiftFlags(e), t);
+    x.pv_free(t);
     if (n > 0 || TAKEN.has(e.code)) e.preventDefault();
   });
   addEventListener('keyup', (e) => {

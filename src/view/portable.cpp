@@ -1,4 +1,4 @@
-// The angle in radians and the arrows' sines and cosines, in extended precision.
+// The angle in radians, the arrows' sines and cosines, and the 80-bit operations emulated in integers.
 #include "view/portable.h"
 
 #include <bit>

@@ -31,8 +31,8 @@ using Ext = long double;
 
 // Where long double is the 113-bit format, the arrows and the real-centre lines, drawn for many
 // sprites in a redraw, are worked out by an emulation of the 80-bit operations in integers
-// (portable.cpp): the library's 113-bit arithmetic is done in software there, some forty times
-// slower than the coprocessor. Defining PLANVIEW_SOFT_EXTENDED takes the emulation on x86 too,
+// (portable.cpp): the 113-bit arithmetic is done in software there, a redraw's arrows some
+// forty times slower than with the coprocessor. Defining PLANVIEW_SOFT_EXTENDED takes the emulation on x86 too,
 // where the known-answer test then holds it to the coprocessor's own results.
 #if LDBL_MANT_DIG == 113 || defined(PLANVIEW_SOFT_EXTENDED)
 #define PLANVIEW_EXTENDED_IN_INTEGERS 1

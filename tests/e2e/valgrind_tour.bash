@@ -50,6 +50,13 @@ xdotool mousedown 1; sleep 1
 for x in 220 260 300 340 380; do at "$x" $((x / 2 + 100)) 0.5; done
 xdotool mouseup 1; sleep 2
 key d; at 250 250; xdotool mousedown 3; sleep 2; at 260 260 2; xdotool mouseup 3; sleep 2; key d
+# The extras: picks, links, find, the cut plan, fit, the wheel, a middle drag, status, help, reload.
+key Tab; for x in 150 250 350; do at "$x" 180 0.5; done
+key l l Tab; at 300 200 1; key l Tab
+key f t a g space 0 Return n N f Escape
+key x Home c; at 320 200; xdotool click 4 click 4 click 5; sleep 2
+xdotool mousedown 2; at 360 230 1; at 380 240 1; xdotool mouseup 2; sleep 1
+key F1 Escape F5 x c
 key Escape
 for _ in $(seq 1 600); do
   kill -0 "$pid" 2>/dev/null || break

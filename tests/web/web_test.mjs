@@ -202,6 +202,18 @@ describe('screens equal plantool render', () => {
     await settle(p);
     sameScreen(await canvas(p), render('demo.map', ['--select', '3'], 'empty.h'), 'no names');
   }));
+  it('a map and its names.h dropped on the page open together', () => withPage('', async (p) => {
+    const { start, list } = sprites('demo.map');
+    await p.evaluate(async () => {
+      const dt = new DataTransfer();
+      for (const name of ['demo.map', 'names.h']) dt.items.add(new File([await (await fetch(name)).blob()], name));
+      document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: dt, bubbles: true, cancelable: true }));
+    });
+    await running(p);
+    await p.mouse.move(...(await client(p, ...toScreen(list[3], start))));
+    await settle(p);
+    sameScreen(await canvas(p), render('demo.map', ['--select', '3']), 'dropped');
+  }));
 });
 
 describe('real input events as the window takes them', () => {
@@ -266,6 +278,18 @@ describe('real input events as the window takes them', () => {
         sent(new MouseEvent('contextmenu', { button: 2, bubbles: true, cancelable: true }))];
     });
     assert.deepEqual(stopped, Array(9).fill(true));
+  }));
+  it('the window\'s key table: Ctrl+[ leaves like Esc, left Alt+8 inserts nothing', () => withPage('map=demo.map&names=names.h', async (p) => {
+    await running(p);
+    await p.keyboard.down('AltLeft');
+    await p.keyboard.press('Digit8');
+    await p.keyboard.up('AltLeft');
+    await settle(p);
+    sameScreen(await canvas(p), render('demo.map'), 'after Alt+8');
+    await p.keyboard.down('ControlLeft');
+    await p.keyboard.press('BracketLeft');
+    await p.keyboard.up('ControlLeft');
+    await p.waitForFunction(() => window.planview.phase === 'ended');
   }));
   it('Esc ends the session with the report of plantool stats', () => withPage('map=demo.map&names=names.h', async (p) => {
     await running(p);
