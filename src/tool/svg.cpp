@@ -23,6 +23,7 @@
 #include "tool/batch.h"
 #include "tool/json.h"
 #include "view/kinds.h"
+#include "view/portable.h"
 #include "view/view.h"
 
 namespace {
@@ -136,12 +137,11 @@ int64_t SpriteWidthAt(int32_t scale) { return static_cast<int16_t>(300 / scale);
 // hundredths dropped, as the sprite drawing sizes them.
 int64_t FigureHalf(uint8_t repeat, int64_t spritewidth) { return repeat * spritewidth / 100; }
 
-// The player start's star half size: one and a half sprite widths, truncated.
-int64_t StarHalf(int64_t spritewidth) { return static_cast<int64_t>(static_cast<double>(spritewidth) * 1.5); }
-
-// The selection box's half width or height: one and a half figure sizes, truncated.
+// The player start's star half size and the selection box's half sizes: the viewer's own, in
+// its extended precision (view/portable.h).
+int64_t StarHalf(int64_t spritewidth) { return ::StarHalf(static_cast<int16_t>(spritewidth)); }
 int64_t BoxHalf(uint8_t repeat, int64_t spritewidth) {
-  return static_cast<int64_t>(static_cast<double>(spritewidth) * 1.5 * repeat / 100);
+  return ::BoxHalf(static_cast<int16_t>(spritewidth), repeat);
 }
 
 bool ArrowsAt(int32_t scale) { return scale < 30; }  // the plan's direction arrows, scale below 30
@@ -453,21 +453,17 @@ void Stroke(std::string* o, int64_t x1, int64_t y1, int64_t x2, int64_t y2, int 
 
 int64_t Round(double v) { return std::llround(v); }
 
-// A direction arrow from (0, 0) for a map angle, in map units at the frame's scale: the shaft
-// half a sprite width long, two head strokes of a sixth leaning back 22.5 degrees from it
-// (seven eighths of the rounded pi each way). Kept beside the sprite drawing's own, which
-// works in pixels.
+// A direction arrow from (0, 0) for a map angle, in map units at the frame's scale: the
+// viewer's own arrow in pixels (view/portable.h), each pixel the scale's map units.
 struct Arrow {
   int64_t tx, ty;  // the shaft's tip
   int64_t h1x, h1y, h2x, h2y;  // the head strokes' ends, from the tip
 };
 Arrow ArrowOf(int16_t ang, const Frame& f) {
-  const double a = Ang2Radians(ang);
-  const double len = static_cast<double>(f.spritewidth * f.scale);
-  constexpr double k = 2.748893571890375;
-  return {Round(std::cos(a) * len / 2),     -Round(std::sin(a) * len / 2),
-          Round(std::cos(a + k) * len / 6), -Round(std::sin(a + k) * len / 6),
-          Round(std::cos(a - k) * len / 6), -Round(std::sin(a - k) * len / 6)};
+  const ArrowEnds e = ArrowEndsOf(ArrowTurnsOf(ang), 0, 0, static_cast<int16_t>(f.spritewidth));
+  const int64_t S = f.scale;
+  return {e.x2 * S, e.y2 * S, (e.x3 - e.x2) * S, (e.y3 - e.y2) * S, (e.x4 - e.x2) * S,
+          (e.y4 - e.y2) * S};
 }
 
 // The arrows of the angles the drawn sprites face, once each, for the sprites to use: a large
@@ -693,10 +689,11 @@ void Start(const Tmap* map, const Frame& f, std::string* o) {
   ColourAttr(o, "stroke", START_STAR);
   o->append(" stroke-dasharray=\"7 1\"");
   o->append("/>");
-  // The direction line: the star's half sizes turned by the start's angle, truncated.
-  const double a = Ang2Radians(p.angle);
-  const int64_t dx = static_cast<int64_t>(static_cast<double>(W) * std::cos(a));
-  const int64_t dy = static_cast<int64_t>(static_cast<double>(H) * std::sin(a));
+  // The direction line: the star's half sizes turned by the start's angle, as the viewer
+  // works it out (view/portable.h).
+  const StartLine line = StartLineOf(ArrowTurnsOf(p.angle), static_cast<int16_t>(W),
+                                     static_cast<int16_t>(H));
+  const int64_t dx = line.dx, dy = line.dy;
   Stroke(o, X, Y, X + dx * S, Y - dy * S, START_DIRECTION, {false, false});
   o->append("</g>\n");
 }
