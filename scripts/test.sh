@@ -46,6 +46,9 @@ cmake --build "$top/build-reference" -j "$jobs" --target test_surface test_view
 echo "== the drawing arithmetic's known answers on 64-bit Arm (cross build under qemu-user)"
 "$top/scripts/cross-aarch64.sh" --kat-only "$top/build-aarch64"
 
+echo "== the web page in headless Chromium (WebAssembly build, node's WASI for the known answers)"
+"$top/scripts/web-test.sh"
+
 echo "== build and test under AddressSanitizer + UndefinedBehaviorSanitizer (clang++)"
 CC=clang CXX=clang++ configure build-asan -DCMAKE_BUILD_TYPE=Debug -DPLANVIEW_SANITIZE=ON
 # The window tests drive the system's X and SDL libraries, whose own leaks are not ours;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 #include "interaction/inspect.h"
@@ -264,18 +265,19 @@ int16_t ReloadNow(Tmap* map) {
   }
 
   // The statistics describe the level last loaded; the gathering's range messages go to row 7.
-  std::FILE* messages = std::tmpfile();
+  char* text = nullptr;
+  size_t length = 0;
+  std::FILE* messages = open_memstream(&text, &length);
   std::FILE* was = ConSetOutput(messages ? messages : ConNowhere());
   ResetStats();
   GatherStats(map);
   ConSetOutput(was);
   std::string first;
   if (messages) {
-    std::rewind(messages);
-    char line[200];
-    if (std::fgets(line, sizeof line, messages)) first = line;
-    while (!first.empty() && (first.back() == '\n' || first.back() == '\r')) first.pop_back();
     std::fclose(messages);
+    if (text) first.assign(text, length);
+    std::free(text);
+    first = first.substr(0, first.find_first_of("\r\n"));
   }
   Navigate.row7 = "reloaded " + path + (Outofrange ? ": " + first : "") + names_note;
 
