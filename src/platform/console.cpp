@@ -13,14 +13,11 @@
 #include <vector>
 
 #include "platform/display.h"
-#include "platform/font.h"
+#include "platform/textcells.h"
 
 namespace {
 
-int cursor_col = 0;  // text cursor, 8x8 cells, 0-based
-int cursor_row = 0;
-constexpr int CON_COLS = VIDEO_W / 8, CON_ROWS = VIDEO_H / 8;
-constexpr uint8_t CON_COLOUR = 7;  // the console's light grey
+TextCursor cursor;  // the text cursor on the graphics screen
 std::FILE* con_out = nullptr;      // where the text goes; null: standard output
 bool line_open = false;            // the last text written did not end its line
 int write_errno = 0;               // why the first failed write to the output failed; 0: none
@@ -31,31 +28,6 @@ void NoteFailure() {
 
 std::FILE* Out() { return con_out ? con_out : stdout; }
 
-// Puts one character at the text cursor of the graphics screen, over a black cell.
-void GraphPutChar(unsigned char c) {
-  if (c == '\n') {
-    cursor_col = 0;
-    ++cursor_row;
-    return;
-  }
-  if (c == '\r') {
-    cursor_col = 0;
-    return;
-  }
-  if (cursor_col >= CON_COLS) {
-    cursor_col = 0;
-    ++cursor_row;
-  }
-  if (cursor_row < CON_ROWS) {
-    for (int r = 0; r < 8; ++r) {
-      uint8_t bits = Font8x8[c][r];
-      uint8_t* p = &VideoRam[cursor_row * 8 + r][cursor_col * 8];
-      for (int b = 0; b < 8; ++b) p[b] = (bits & (0x80 >> b)) ? CON_COLOUR : 0;
-    }
-    VideoDirty = true;
-  }
-  ++cursor_col;
-}
 
 }  // namespace
 
@@ -72,7 +44,7 @@ int ConPrintf(const char* fmt, ...) {
     std::vsnprintf(text.data(), text.size(), fmt, ap2);
     line_open = text[static_cast<size_t>(n) - 1] != '\n';
     if (VideoActive)
-      for (int i = 0; i < n; ++i) GraphPutChar(static_cast<unsigned char>(text[static_cast<size_t>(i)]));
+      for (int i = 0; i < n; ++i) CellPut(&cursor, static_cast<unsigned char>(text[static_cast<size_t>(i)]));
   }
   va_end(ap2);
   return n;
@@ -105,12 +77,12 @@ int ConFlushError() {
 
 void ConClear() {
   if (isatty(STDOUT_FILENO)) std::fputs("\x1b[2J\x1b[H", Out());
-  cursor_col = cursor_row = 0;
+  cursor = TextCursor{};
 }
 
 void ConHome() {
   if (!VideoActive && isatty(STDOUT_FILENO)) std::fputs("\x1b[H", Out());
-  cursor_col = cursor_row = 0;
+  cursor = TextCursor{};
 }
 
 int32_t ConFreeMemory() {

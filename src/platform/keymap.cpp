@@ -219,3 +219,14 @@ int32_t FoldWheel(WheelFold* fold, int32_t fine) {
   fold->fine = sum - notches * WHEEL_FINE;
   return notches;
 }
+
+void AddWheelNotches(int32_t* pending, int32_t notches) {
+  const int64_t sum = int64_t{*pending} + notches;
+  *pending = static_cast<int32_t>(sum < -1000000 ? -1000000 : sum > 1000000 ? 1000000 : sum);
+}
+
+int16_t TakeWheelNotches(int32_t* pending) {
+  const int32_t n = *pending < -32768 ? -32768 : *pending > 32767 ? 32767 : *pending;
+  *pending -= n;
+  return static_cast<int16_t>(n);
+}

@@ -76,3 +76,6 @@ struct WheelFold {
 // Adds a movement (+ away from the user) and gives the whole notches it completes, keeping
 // the rest for the next movement; a change of direction starts again from the new movement.
 int32_t FoldWheel(WheelFold* fold, int32_t fine);
+// The whole notches a back end holds for PointerWheel: added up (bounded) and taken in one go.
+void AddWheelNotches(int32_t* pending, int32_t notches);
+int16_t TakeWheelNotches(int32_t* pending);

@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "platform/display.h"
 #include "platform/keyboard.h"
+#include "platform/keymap.h"
 #include "platform/pointer.h"
 
 namespace {
@@ -48,7 +49,7 @@ void PointerRead(int16_t* buttons, int16_t* x, int16_t* y) {
     cur_y = s.y;
     cur_b = s.buttons;
     cur_shift = s.shift;
-    wheel += s.wheel;
+    AddWheelNotches(&wheel, s.wheel);
     if (s.ms > 0) clock_ms += s.ms;
     for (int k : s.keys) KeyQueue(k);
   } else if (!KeyWaiting()) {
@@ -62,11 +63,7 @@ void PointerRead(int16_t* buttons, int16_t* x, int16_t* y) {
 
 uint8_t ShiftFlags() { return cur_shift; }
 
-int16_t PointerWheel() {
-  const int32_t n = wheel < -32768 ? -32768 : wheel > 32767 ? 32767 : wheel;
-  wheel -= n;
-  return static_cast<int16_t>(n);
-}
+int16_t PointerWheel() { return TakeWheelNotches(&wheel); }
 
 int DisplayOpen(const char* title, const char** why) {
   (void)title;

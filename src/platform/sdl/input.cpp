@@ -117,7 +117,7 @@ void TakeEvent(const SDL_Event& e) {
                         : fine < -1e6f   ? -1000000
                                          : static_cast<int32_t>(fine);
       const int32_t n = FoldWheel(&wheel_fold, f);
-      if ((n > 0 && wheel_notches < 32767) || (n < 0 && wheel_notches > -32768)) wheel_notches += n;
+      AddWheelNotches(&wheel_notches, n);
       return;
     }
     case SDL_QUIT:
@@ -210,10 +210,6 @@ void PointerRead(int16_t* buttons, int16_t* x, int16_t* y) {
 
 uint8_t ShiftFlags() { return shift_flags; }
 
-int16_t PointerWheel() {
-  const int32_t n = wheel_notches < -32768 ? -32768 : wheel_notches > 32767 ? 32767 : wheel_notches;
-  wheel_notches -= n;
-  return static_cast<int16_t>(n);
-}
+int16_t PointerWheel() { return TakeWheelNotches(&wheel_notches); }
 
 int64_t ClockMs() { return static_cast<int64_t>(SDL_GetTicks64()); }

@@ -9,15 +9,12 @@
 
 #include "platform/console.h"
 #include "platform/display.h"
-#include "platform/font.h"
+#include "platform/textcells.h"
 #include "platform/web/web.h"
 
 namespace {
 
-int cursor_col = 0;  // text cursor, 8x8 cells, 0-based
-int cursor_row = 0;
-constexpr int CON_COLS = VIDEO_W / 8, CON_ROWS = VIDEO_H / 8;
-constexpr uint8_t CON_COLOUR = 7;  // the console's light grey
+TextCursor cursor;  // the text cursor on the graphics screen
 std::FILE* con_out = nullptr;      // where the text goes; null: the page's transcript
 bool line_open = false;            // the last text written did not end its line
 int write_errno = 0;               // why the first failed write failed; 0: none
@@ -27,32 +24,6 @@ std::string& Transcript() {
   return *text;
 }
 
-// Puts one character at the text cursor of the graphics screen, over a black cell, as the
-// terminal console does.
-void GraphPutChar(unsigned char c) {
-  if (c == '\n') {
-    cursor_col = 0;
-    ++cursor_row;
-    return;
-  }
-  if (c == '\r') {
-    cursor_col = 0;
-    return;
-  }
-  if (cursor_col >= CON_COLS) {
-    cursor_col = 0;
-    ++cursor_row;
-  }
-  if (cursor_row < CON_ROWS) {
-    for (int r = 0; r < 8; ++r) {
-      uint8_t bits = Font8x8[c][r];
-      uint8_t* p = &VideoRam[cursor_row * 8 + r][cursor_col * 8];
-      for (int b = 0; b < 8; ++b) p[b] = (bits & (0x80 >> b)) ? CON_COLOUR : 0;
-    }
-    VideoDirty = true;
-  }
-  ++cursor_col;
-}
 
 void Put(const char* bytes, size_t n) {
   if (con_out) {
@@ -85,7 +56,7 @@ int ConPrintf(const char* fmt, ...) {
     Put(text.data(), static_cast<size_t>(n));
     line_open = text[static_cast<size_t>(n) - 1] != '\n';
     if (VideoActive)
-      for (int i = 0; i < n; ++i) GraphPutChar(static_cast<unsigned char>(text[static_cast<size_t>(i)]));
+      for (int i = 0; i < n; ++i) CellPut(&cursor, static_cast<unsigned char>(text[static_cast<size_t>(i)]));
   }
   va_end(ap2);
   return n;
@@ -119,8 +90,8 @@ int ConFlushError() {
 }
 
 // The page's panel is no terminal: no escape codes, only the cursor goes home.
-void ConClear() { cursor_col = cursor_row = 0; }
-void ConHome() { cursor_col = cursor_row = 0; }
+void ConClear() { cursor = TextCursor{}; }
+void ConHome() { cursor = TextCursor{}; }
 
 int32_t ConFreeMemory() {
   // What the module can still grow into: the 4 GiB a 32-bit address space holds, less what it

@@ -68,7 +68,7 @@ void Take(const Event& e) {
     case Kind::SHIFT: shift_flags = e.shift; return;
     case Kind::WHEEL: {
       const int32_t n = FoldWheel(&wheel_fold, e.fine);
-      if ((n > 0 && wheel_notches < 32767) || (n < 0 && wheel_notches > -32768)) wheel_notches += n;
+      AddWheelNotches(&wheel_notches, n);
       return;
     }
   }
@@ -118,11 +118,7 @@ void PointerRead(int16_t* buttons, int16_t* x, int16_t* y) {
 
 uint8_t ShiftFlags() { return shift_flags; }
 
-int16_t PointerWheel() {
-  const int32_t n = wheel_notches < -32768 ? -32768 : wheel_notches > 32767 ? 32767 : wheel_notches;
-  wheel_notches -= n;
-  return static_cast<int16_t>(n);
-}
+int16_t PointerWheel() { return TakeWheelNotches(&wheel_notches); }
 
 int64_t ClockMs() {
   timespec ts{};

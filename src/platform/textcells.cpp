@@ -1,0 +1,37 @@
+// The console's text cells on the graphics screen, shared by the terminal console and the page's.
+#include "platform/textcells.h"
+
+#include <cstdint>
+
+#include "platform/display.h"
+#include "platform/font.h"
+
+namespace {
+constexpr int CON_COLS = VIDEO_W / 8, CON_ROWS = VIDEO_H / 8;
+constexpr uint8_t CON_COLOUR = 7;  // the console's light grey
+}  // namespace
+
+void CellPut(TextCursor* cur, unsigned char c) {
+  if (c == '\n') {
+    cur->col = 0;
+    ++cur->row;
+    return;
+  }
+  if (c == '\r') {
+    cur->col = 0;
+    return;
+  }
+  if (cur->col >= CON_COLS) {
+    cur->col = 0;
+    ++cur->row;
+  }
+  if (cur->row < CON_ROWS) {
+    for (int r = 0; r < 8; ++r) {
+      const uint8_t bits = Font8x8[c][r];
+      uint8_t* p = &VideoRam[cur->row * 8 + r][cur->col * 8];
+      for (int b = 0; b < 8; ++b) p[b] = (bits & (0x80 >> b)) ? CON_COLOUR : 0;
+    }
+    VideoDirty = true;
+  }
+  ++cur->col;
+}
