@@ -11,18 +11,8 @@ packages=(
   clang-14 lld-14 wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32  # the WebAssembly build
   libclang-rt-14-dev-wasm32                                              # its compiler runtime
 )
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -ne 0 ]; then
-  echo "Installing: ${missing[*]}" >&2
-  sudo=""
-  if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
-  export DEBIAN_FRONTEND=noninteractive
-  $sudo apt-get update -qq
-  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
-fi
+. "$top/scripts/packages.bash"
+install_packages "${packages[@]}"
 
 cmake -S "$top" -B "$top/build-webhost" -DCMAKE_BUILD_TYPE=Release -DPLANVIEW_TESTS=OFF \
   -DPLANVIEW_WINDOW=OFF -DPLANVIEW_BENCH=OFF >/dev/null

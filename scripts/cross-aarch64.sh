@@ -29,15 +29,8 @@ if [ "$kat_only" = 0 ]; then
     $sudo dpkg --add-architecture arm64
   fi
 fi
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -ne 0 ]; then
-  echo "Installing: ${missing[*]}"
-  $sudo apt-get update -qq
-  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+. "$here/scripts/packages.bash"
+install_packages "${packages[@]}"
 
 emulator=(qemu-aarch64 -L /usr/aarch64-linux-gnu)
 mkdir -p "$build"

@@ -8,18 +8,8 @@ top="$(cd "$(dirname "$0")/.." && pwd)"
 
 packages=(chromium)  # the browser the tests drive; node and npm come below when missing
 command -v node >/dev/null && command -v npm >/dev/null || packages+=(nodejs npm)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -ne 0 ]; then
-  echo "Installing: ${missing[*]}"
-  sudo=""
-  if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
-  export DEBIAN_FRONTEND=noninteractive
-  $sudo apt-get update -qq
-  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+. "$top/scripts/packages.bash"
+install_packages "${packages[@]}"
 
 site="$("$top/scripts/build-web.sh" | tail -n 1)"
 host="$top/build-webhost"
