@@ -8,6 +8,7 @@
 #include "interaction/mouseu.h"
 #include "interaction/select.h"
 #include "names/nameh.h"
+#include "platform/format.h"
 #include "surface/graph.h"
 #include "view/display.h"
 #include "view/kinds.h"
@@ -26,16 +27,6 @@ constexpr int PICK_RADIUS = 4;     // pixels from the pointer to a pickable wall
 // Of the sectors whose box holds the pointer, at most this many walls are tested in a pass,
 // so a level whose sectors all overlap and claim every wall cannot stall the viewer.
 constexpr uint64_t SECTOR_PICK_BUDGET = 4000000;
-
-std::string Format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* fmt, ...) {
-  char buf[256];
-  va_list ap;
-  va_start(ap, fmt);
-  std::vsnprintf(buf, sizeof buf, fmt, ap);
-  va_end(ap);
-  return buf;
-}
 
 std::string Cut(std::string s) {
   if (s.size() > STRIP_COLUMNS) s.resize(STRIP_COLUMNS);

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "map/geometry.h"
+#include "platform/format.h"
 
 // The problem kinds, stable identifiers for scripts (the JSON output carries them):
 //
@@ -42,19 +43,9 @@
 
 namespace {
 
-std::string Fmt(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-std::string Fmt(const char* fmt, ...) {
-  char buf[256];
-  va_list ap;
-  va_start(ap, fmt);
-  std::vsnprintf(buf, sizeof buf, fmt, ap);
-  va_end(ap);
-  return buf;
-}
-
 // "(0..n-1)", or "(empty)" for an array without records.
 std::string Span(uint32_t count) {
-  return count ? Fmt("(0..%u)", count - 1) : std::string("(empty)");
+  return count ? Format("(0..%u)", count - 1) : std::string("(empty)");
 }
 
 struct WallRun {
@@ -126,11 +117,11 @@ void Checker::FileLength() {
                        44 * int64_t{map_->numsprites};
   if (filelength_ < need)
     Error("file_cut_short", "file", -1,
-          Fmt("file length %lld: cut short, the counts need %lld bytes",
+          Format("file length %lld: cut short, the counts need %lld bytes",
               static_cast<long long>(filelength_), static_cast<long long>(need)));
   else if (filelength_ > need)
     Error("file_trailing_bytes", "file", -1,
-          Fmt("file length %lld: %lld trailing bytes after the last sprite",
+          Format("file length %lld: %lld trailing bytes after the last sprite",
               static_cast<long long>(filelength_), static_cast<long long>(filelength_ - need)));
 }
 
@@ -142,7 +133,7 @@ void Checker::SectorRuns() {
     const Tsector& sec = map_->sector[s];
     if (sec.wallnum < 0) {
       Error("sector_wallnum_negative", "sector", s,
-            Fmt("sector %u wallnum %d: negative", s, sec.wallnum));
+            Format("sector %u wallnum %d: negative", s, sec.wallnum));
       continue;
     }
     // Nothing is drawn of a sector without walls and nothing can stand in it; its wallptr
@@ -150,25 +141,25 @@ void Checker::SectorRuns() {
     // that is the file's one problem, not one more per missing sector.
     if (sec.wallnum == 0) {
       const bool held = filelength_ < 0 || 22 + 40 * (int64_t{s} + 1) <= filelength_;
-      if (held) Error("sector_wallnum_zero", "sector", s, Fmt("sector %u wallnum 0: no walls", s));
+      if (held) Error("sector_wallnum_zero", "sector", s, Format("sector %u wallnum 0: no walls", s));
       continue;
     }
     if (!ValidWall(map_, sec.wallptr)) {
       Error("sector_wallptr_range", "sector", s,
-            Fmt("sector %u wallptr %d: outside the wall array %s", s, sec.wallptr,
+            Format("sector %u wallptr %d: outside the wall array %s", s, sec.wallptr,
                 walls_span.c_str()));
       continue;
     }
     const int32_t last = int32_t{sec.wallptr} + sec.wallnum - 1;
     if (!ValidWall(map_, last)) {
       Error("sector_walls_past_end", "sector", s,
-            Fmt("sector %u wallnum %d: the walls %d..%d run past the wall array %s", s, sec.wallnum,
+            Format("sector %u wallnum %d: the walls %d..%d run past the wall array %s", s, sec.wallnum,
                 sec.wallptr, last, walls_span.c_str()));
       continue;
     }
     if (sec.wallnum < 3)
       Error("sector_too_few_walls", "sector", s,
-            Fmt("sector %u wallnum %d: fewer than 3 walls", s, sec.wallnum));
+            Format("sector %u wallnum %d: fewer than 3 walls", s, sec.wallnum));
     runs_.push_back({sec.wallptr, last, static_cast<int32_t>(s)});
   }
 }
@@ -186,7 +177,7 @@ void Checker::Overlaps() {
   for (const WallRun& r : sorted) {
     if (reach && r.first <= reach->last) {
       Error("sector_walls_overlap", "sector", r.sector,
-            Fmt("sector %d wallptr %d: its walls %d..%d overlap those of sector %d (%d..%d)",
+            Format("sector %d wallptr %d: its walls %d..%d overlap those of sector %d (%d..%d)",
                 r.sector, r.first, r.first, r.last, reach->sector, reach->first, reach->last));
     } else {
       for (int32_t w = r.first; w <= r.last; ++w) owner_[static_cast<size_t>(w)] = r.sector;
@@ -217,13 +208,13 @@ void Checker::Loops() {
       if (p < r.first || p > r.last) {
         loopkind_[static_cast<size_t>(w)] = "wall_point2_leaves_sector";
         loop_[static_cast<size_t>(w)] =
-            Fmt("wall %d point2 %d: leaves the walls of sector %d (%d..%d)", w, p, r.sector,
+            Format("wall %d point2 %d: leaves the walls of sector %d (%d..%d)", w, p, r.sector,
                 r.first, r.last);
         closed = false;
       } else if (pred[static_cast<size_t>(p)] >= 0) {
         loopkind_[static_cast<size_t>(w)] = "wall_point2_shared";
         loop_[static_cast<size_t>(w)] =
-            Fmt("wall %d point2 %d: wall %d leads there already, so the loop of sector %d "
+            Format("wall %d point2 %d: wall %d leads there already, so the loop of sector %d "
                 "does not close",
                 w, p, pred[static_cast<size_t>(p)], r.sector);
         closed = false;
@@ -251,7 +242,7 @@ void Checker::LoopLengths() {
       }
       if (length < 3)
         Error("sector_loop_too_short", "sector", r.sector,
-              Fmt("sector %d wallnum %d: the wall loop through wall %d has %d wall%s, fewer "
+              Format("sector %d wallnum %d: the wall loop through wall %d has %d wall%s, fewer "
                   "than 3",
                   r.sector, r.last - r.first + 1, w, length, length == 1 ? "" : "s"));
     }
@@ -268,14 +259,14 @@ void Checker::Walls() {
     if (!p2_ok)
       Error(
           "wall_point2_range", "wall", w,
-          Fmt("wall %d point2 %d: outside the wall array %s", w, wall.point2, walls_span.c_str()));
+          Format("wall %d point2 %d: outside the wall array %s", w, wall.point2, walls_span.c_str()));
     else if (loopkind_[i])
       Error(loopkind_[i], "wall", w, std::move(loop_[i]));
     if (SoundWall(w)) {  // a loose point2 may meet its own point by chance
       const Twall& end = map_->wall[wall.point2];
       if (end.x == wall.x && end.y == wall.y)
         Warning("wall_zero_length", "wall", w,
-                Fmt("wall %d: zero length at (%d,%d)", w, wall.x, wall.y));
+                Format("wall %d: zero length at (%d,%d)", w, wall.x, wall.y));
     }
     WallRelations(w);
     // The other side must be the same line walked the other way. Asked only of a pair that
@@ -288,7 +279,7 @@ void Checker::Walls() {
     const Twall& back_end = map_->wall[back.point2];
     if (back.x != end.x || back.y != end.y || back_end.x != wall.x || back_end.y != wall.y)
       Error("wall_nextwall_not_reversed", "wall", w,
-            Fmt("wall %d nextwall %d: wall %d runs (%d,%d)-(%d,%d), not the reverse of "
+            Format("wall %d nextwall %d: wall %d runs (%d,%d)-(%d,%d), not the reverse of "
                 "(%d,%d)-(%d,%d)",
                 w, wall.nextwall, wall.nextwall, back.x, back.y, back_end.x, back_end.y, wall.x,
                 wall.y, end.x, end.y));
@@ -301,39 +292,39 @@ void Checker::WallRelations(int32_t w) {
   const bool ns_ok = wall.nextsector == -1 || ValidSector(map_, wall.nextsector);
   if (!nw_ok)
     Error("wall_nextwall_range", "wall", w,
-          Fmt("wall %d nextwall %d: outside the wall array %s", w, wall.nextwall,
+          Format("wall %d nextwall %d: outside the wall array %s", w, wall.nextwall,
               Span(map_->numwalls).c_str()));
   if (!ns_ok)
     Error("wall_nextsector_range", "wall", w,
-          Fmt("wall %d nextsector %d: outside the sector array %s", w, wall.nextsector,
+          Format("wall %d nextsector %d: outside the sector array %s", w, wall.nextsector,
               Span(map_->numsectors).c_str()));
   if (!nw_ok || !ns_ok) return;
   if (wall.nextwall == -1) {
     if (wall.nextsector != -1)
       Error("wall_nextsector_without_nextwall", "wall", w,
-            Fmt("wall %d nextsector %d: set while nextwall is -1", w, wall.nextsector));
+            Format("wall %d nextsector %d: set while nextwall is -1", w, wall.nextsector));
     return;
   }
   if (wall.nextsector == -1) {
     Error("wall_nextwall_without_nextsector", "wall", w,
-          Fmt("wall %d nextwall %d: set while nextsector is -1", w, wall.nextwall));
+          Format("wall %d nextwall %d: set while nextsector is -1", w, wall.nextwall));
     return;
   }
   const Twall& back = map_->wall[wall.nextwall];
   if (back.nextwall != w)
     Error("wall_nextwall_mismatch", "wall", w,
-          Fmt("wall %d nextwall %d: wall %d's nextwall is %d, not %d", w, wall.nextwall,
+          Format("wall %d nextwall %d: wall %d's nextwall is %d, not %d", w, wall.nextwall,
               wall.nextwall, back.nextwall, w));
   // This side's nextsector names the sector of the other side; the other side checks
   // the reverse when it comes round, so one fault gives one line.
   const int32_t back_owner = owner_[static_cast<size_t>(wall.nextwall)];
   if (back_owner < 0)
     Error("wall_nextsector_no_owner", "wall", w,
-          Fmt("wall %d nextsector %d: its nextwall %d belongs to no sector", w, wall.nextsector,
+          Format("wall %d nextsector %d: its nextwall %d belongs to no sector", w, wall.nextsector,
               wall.nextwall));
   else if (back_owner != wall.nextsector)
     Error("wall_nextsector_mismatch", "wall", w,
-          Fmt("wall %d nextsector %d: its nextwall %d belongs to sector %d", w, wall.nextsector,
+          Format("wall %d nextsector %d: its nextwall %d belongs to sector %d", w, wall.nextsector,
               wall.nextwall, back_owner));
 }
 
@@ -343,7 +334,7 @@ void Checker::Sprites() {
     const int16_t s = map_->sprite[i].sectnum;
     if (!ValidSector(map_, s))
       Error("sprite_sectnum_range", "sprite", i,
-            Fmt("sprite %u sectnum %d: outside the sector array %s", i, s, sectors_span.c_str()));
+            Format("sprite %u sectnum %d: outside the sector array %s", i, s, sectors_span.c_str()));
   }
 }
 
@@ -398,18 +389,18 @@ void Checker::Placement() {
     if (placed) placed = holder(p, own_sound ? own : -1, &other);
     if (!placed) {
       Warning("file_placement_unchecked", "file", -1,
-              Fmt("file: sprites %u..%u and the player start not checked for their sector: "
+              Format("file: sprites %u..%u and the player start not checked for their sector: "
                   "the sectors overlap too much to test quickly",
                   i, map_->numsprites - 1u));
       return;
     }
     if (other >= 0 && own_sound)
       Warning("sprite_not_in_sectnum", "sprite", i,
-              Fmt("sprite %u sectnum %d: sector %d does not contain (%d,%d); sector %d does", i,
+              Format("sprite %u sectnum %d: sector %d does not contain (%d,%d); sector %d does", i,
                   own, own, sp.x, sp.y, other));
     else if (other < 0 && all_sound)
       Warning("sprite_in_no_sector", "sprite", i,
-              Fmt("sprite %u: (%d,%d) inside no sector", i, sp.x, sp.y));
+              Format("sprite %u: (%d,%d) inside no sector", i, sp.x, sp.y));
   }
   const PlanPoint start{map_->playerstart.posx, map_->playerstart.posy};
   int32_t holds = -1;
@@ -421,7 +412,7 @@ void Checker::Placement() {
   }
   if (holds < 0 && all_sound)
     Warning("start_in_no_sector", "start", -1,
-            Fmt("start: (%d,%d) inside no sector", start.x, start.y));
+            Format("start: (%d,%d) inside no sector", start.x, start.y));
 }
 
 // File, sectors, walls, sprites, start; by index within each, and in the order found for
