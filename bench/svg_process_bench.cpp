@@ -1,7 +1,5 @@
 // plantool svg as a whole process (start, load, draw the whole level, write the SVG, exit), and the output's size.
 #include <benchmark/benchmark.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -9,25 +7,13 @@
 #include <vector>
 
 #include "least.h"
+#include "process.h"
 #include "levels.h"
 #include "map/mapio.h"
 #include "tool/demo.h"
 
-extern char** environ;
-
 namespace {
 
-// Runs plantool with the arguments and waits for it; false when it did not exit with 0.
-bool Run(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid;
-  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 // The picture at the default scale, titles included; the counter "bytes" is the file's size.
 void BM_SvgProcess(benchmark::State& state, Tmap* (*level)()) {
@@ -38,7 +24,7 @@ void BM_SvgProcess(benchmark::State& state, Tmap* (*level)()) {
   SaveMap(map.c_str(), m);
   MapFree(m);
   for (auto _ : state) {
-    if (!Run({PLANTOOL_PATH, "svg", map, "-o", svg})) {
+    if (!RunToExit({PLANTOOL_PATH, "svg", map, "-o", svg})) {
       state.SkipWithError("plantool svg failed");
       break;
     }
