@@ -224,3 +224,84 @@ ArrowEnds ArrowEndsOfSoft(const ArrowTurns& t, int16_t x, int16_t y, int16_t siz
   e.y4 = EndOf<6>(e.y2, t.sin_b2, size, true);
   return e;
 }
+
+namespace {
+
+// The step for the part turn * size / D, negated when minus.
+template <uint32_t D>
+ArrowStep StepOf(Ext turn, int16_t size, bool minus) {
+  const Soft80 part = DivBy<D>(MulInt(FromExt(turn), size));
+  // Below 2^14 in magnitude, the sum with any 16-bit pixel stays below 2^16; beyond it (no
+  // sprite size the scales give comes near) the emulation decides.
+  constexpr uint8_t EMULATE = ARROW_NEAR_BELOW | ARROW_NEAR_ABOVE;
+  if (part.m == 0) return {0, 0};
+  if (part.e > 14 - 64) return {0, EMULATE};
+  // The magnitude's whole part and the leading 64 bits of its fraction, rounded down, and
+  // whether any bit follows them.
+  uint64_t whole, frac;
+  bool rest;
+  if (part.e > -64) {
+    whole = part.m >> -part.e;
+    frac = part.m << (64 + part.e);
+    rest = false;
+  } else if (part.e > -128) {
+    whole = 0;
+    const int down = -part.e - 64;
+    frac = down == 0 ? part.m : part.m >> down;
+    rest = down != 0 && (part.m << (64 - down)) != 0;
+  } else {
+    whole = 0;
+    frac = 0;
+    rest = true;
+  }
+  const bool fraction = frac != 0 || rest;
+  // The fraction (of the signed part, rounded down) within 2^-48 of 0 or of 1.
+  constexpr uint64_t HAIR = uint64_t{1} << 16;
+  const bool near0 = frac < HAIR && fraction, near1 = frac >= ~uint64_t{0} - HAIR;
+  const bool negative = part.neg != minus;
+  ArrowStep s;
+  if (!negative) {
+    s.whole = static_cast<int32_t>(whole);
+    s.flags = static_cast<uint8_t>((fraction ? ARROW_FRACTION : 0) | (near0 ? ARROW_NEAR_BELOW : 0) |
+                                   (near1 ? ARROW_NEAR_ABOVE : 0));
+  } else {
+    // -(whole + f) = -(whole + 1) + (1 - f): the roles of 0 and 1 swap.
+    s.whole = -static_cast<int32_t>(whole) - (fraction ? 1 : 0);
+    s.flags = static_cast<uint8_t>((fraction ? ARROW_FRACTION : 0) | (near1 ? ARROW_NEAR_BELOW : 0) |
+                                   (near0 ? ARROW_NEAR_ABOVE : 0));
+  }
+  return s;
+}
+
+// from plus the step's part, truncated; the emulation where the step asks for it.
+template <uint32_t D>
+int16_t EndOfStep(const ArrowStep& s, int16_t from, Ext turn, int16_t size, bool minus) {
+  const int32_t below = int32_t{from} + s.whole;  // the sum rounded down
+  int32_t r = below;
+  if ((s.flags & ARROW_FRACTION) != 0) {
+    if ((s.flags & (below < 0 ? ARROW_NEAR_BELOW : ARROW_NEAR_ABOVE)) != 0) return EndOf<D>(from, turn, size, minus);
+    if (below < 0) ++r;  // toward zero
+  } else if ((s.flags & (ARROW_NEAR_BELOW | ARROW_NEAR_ABOVE)) != 0) {
+    return EndOf<D>(from, turn, size, minus);
+  }
+  return static_cast<int16_t>(r < -32768 ? -32768 : r > 32767 ? 32767 : r);
+}
+
+}  // namespace
+
+ArrowSteps ArrowStepsOf(const ArrowTurns& t, int16_t size) {
+  return {StepOf<2>(t.cos_a, size, false),  StepOf<2>(t.sin_a, size, true),
+          StepOf<6>(t.cos_b1, size, false), StepOf<6>(t.sin_b1, size, true),
+          StepOf<6>(t.cos_b2, size, false), StepOf<6>(t.sin_b2, size, true)};
+}
+
+ArrowEnds ArrowEndsOfSteps(const ArrowSteps& p, const ArrowTurns& t, int16_t x, int16_t y, int16_t size) {
+  ArrowEnds e;
+  e.x2 = EndOfStep<2>(p.x2, x, t.cos_a, size, false);
+  e.y2 = EndOfStep<2>(p.y2, y, t.sin_a, size, true);
+  e.x3 = EndOfStep<6>(p.x3, e.x2, t.cos_b1, size, false);
+  e.y3 = EndOfStep<6>(p.y3, e.y2, t.sin_b1, size, true);
+  e.x4 = EndOfStep<6>(p.x4, e.x2, t.cos_b2, size, false);
+  e.y4 = EndOfStep<6>(p.y4, e.y2, t.sin_b2, size, true);
+  return e;
+}

@@ -161,6 +161,28 @@ inline ArrowEnds ArrowEndsOf(const ArrowTurns& t, int16_t x, int16_t y, int16_t 
 #endif
 }
 
+// The emulation made cheap for a redraw, where many sprites share an angle and every one the
+// sprite size: each of the six steps adds to a pixel a part that depends only on the turns and
+// the size. That part is worked out once, in the emulation, and kept as its whole part (rounded
+// down) and where its fraction lies; a pixel then takes the whole part plus one toward zero when
+// there is a fraction. The sum's rounding to 64 bits cannot change that integer unless the sum
+// lies within half a unit of its last place of a whole number, at most 2^-49 with sums below
+// 2^16; a step whose fraction lies that close to 0 or 1 (on the side where it matters for the
+// pixel's sign), or whose part is too large for the bound, is worked out in the emulation.
+struct ArrowStep {
+  int32_t whole;   // the signed part rounded down
+  uint8_t flags;   // ARROW_*
+};
+constexpr uint8_t ARROW_FRACTION = 1;    // the part is not a whole number
+constexpr uint8_t ARROW_NEAR_BELOW = 2;  // emulate where the sum is negative (fraction near 0)
+constexpr uint8_t ARROW_NEAR_ABOVE = 4;  // emulate where the sum is not (fraction near 1)
+struct ArrowSteps {
+  ArrowStep x2, y2, x3, y3, x4, y4;
+};
+ArrowSteps ArrowStepsOf(const ArrowTurns& t, int16_t size);
+// ArrowEndsOfSoft(t, x, y, size) for the steps of (t, size).
+ArrowEnds ArrowEndsOfSteps(const ArrowSteps& p, const ArrowTurns& t, int16_t x, int16_t y, int16_t size);
+
 // The player start's direction line for a star of half sizes w and h, the start facing the
 // angle whose turns are given (the shaft's cosine and sine are the line's): its end as offsets
 // from the start's pixel, dx to the right and dy upward.

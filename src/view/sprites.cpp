@@ -132,10 +132,34 @@ const ArrowTurns& TurnsOf(int16_t ang) {
   return t.turns;
 }
 
+#if PLANVIEW_EXTENDED_IN_INTEGERS
+// Where the arrows' arithmetic is emulated in integers, each angle also keeps the parts its
+// arrow adds to a pixel at the current sprite size (view/portable.h): a redraw's arrows then
+// cost a few integer sums each.
+struct KeptSteps {
+  int32_t key;   // as KeptTurns
+  int32_t size;  // the sprite size + 32769
+  ArrowSteps steps;
+};
+KeptSteps arrow_steps[2048];
+
+ArrowEnds ArrowEndsAt(int16_t x, int16_t y, int16_t ang, int16_t size) {
+  const ArrowTurns& turns = TurnsOf(ang);
+  KeptSteps& k = arrow_steps[static_cast<uint16_t>(ang) & 2047];
+  const int32_t key = int32_t{ang} + 32769, sizekey = int32_t{size} + 32769;
+  if (k.key != key || k.size != sizekey) k = {key, sizekey, ArrowStepsOf(turns, size)};
+  return ArrowEndsOfSteps(k.steps, turns, x, y, size);
+}
+#else
+ArrowEnds ArrowEndsAt(int16_t x, int16_t y, int16_t ang, int16_t size) {
+  return ArrowEndsOf(TurnsOf(ang), x, y, size);
+}
+#endif
+
 }  // namespace
 
 void ShowDirArrow(int16_t x, int16_t y, int16_t ang, int16_t clearing) {
-  const ArrowEnds e = ArrowEndsOf(TurnsOf(ang), x, y, Screen.spritewidth);
+  const ArrowEnds e = ArrowEndsAt(x, y, ang, Screen.spritewidth);
   setcolor(clearing != 0 ? 0 : DIRECTION_ARROW);
   setlinestyle(LS_DOTTED, 0, LT_NORM);
   line(x, y, e.x2, e.y2);

@@ -57,6 +57,48 @@ struct Point {
 constexpr Point ARROW_FROM[] = {{0, 0}, {320, 240}, {-32000, 32000}, {32700, -32700}};
 constexpr int32_t CENTRES[] = {0, 321, -30001};
 
+bool Same(const ArrowEnds& a, const ArrowEnds& b) {
+  return a.x2 == b.x2 && a.y2 == b.y2 && a.x3 == b.x3 && a.y3 == b.y3 && a.x4 == b.x4 && a.y4 == b.y4;
+}
+
+// The arrow the plan draws: with the emulation, from the parts kept per angle and size.
+ArrowEnds DrawnArrow(const ArrowTurns& t, int16_t x, int16_t y, int16_t size) {
+#if PLANVIEW_EXTENDED_IN_INTEGERS
+  return ArrowEndsOfSteps(ArrowStepsOf(t, size), t, x, y, size);
+#else
+  return ArrowEndsOf(t, x, y, size);
+#endif
+}
+
+// The kept parts against the full emulation at the angles facing along an axis and their
+// neighbours, whose parts lie a hair beside whole pixels, from every pixel near the origin
+// (where the sum's sign decides which side of the hair matters) and near both ends of the
+// range; the number of differing results.
+int32_t StepDifferences(const int16_t* widths, int n) {
+  int32_t bad = 0;
+  for (const int32_t axis : {0, 512, 1024, 1536, 2048}) {
+    for (const int32_t near : {-1, 0, 1}) {
+      const auto ang = static_cast<int16_t>(axis + near);
+      const ArrowTurns t = ArrowTurnsOf(ang);
+      for (int i = 0; i < n; ++i) {
+        const ArrowSteps p = ArrowStepsOf(t, widths[i]);
+        for (int32_t v = -400; v <= 400; ++v) {
+          for (const int32_t base : {0, -32768 + 400, 32767 - 400}) {
+            const auto x = static_cast<int16_t>(base + v), y = static_cast<int16_t>(base - v);
+            const ArrowEnds a = ArrowEndsOfSoft(t, x, y, widths[i]), b = ArrowEndsOfSteps(p, t, x, y, widths[i]);
+            if (!Same(a, b)) {
+              if (bad < 5)
+                std::printf("portable_kat: kept parts, angle %d size %d from %d,%d differ\n", ang, widths[i], x, y);
+              ++bad;
+            }
+          }
+        }
+      }
+    }
+  }
+  return bad;
+}
+
 #if LDBL_MANT_DIG == 64
 
 // A fixed sequence of 64-bit values (splitmix64).
@@ -119,12 +161,14 @@ int32_t EmulationDifferences() {
     const ArrowTurns t = {TurnFor(&q, kind, s, 2, kx),  -TurnFor(&q, kind, s, 2, ky),
                           TurnFor(&q, kind, s, 6, kx),  -TurnFor(&q, kind, s, 6, ky),
                           TurnFor(&q, kind, s, 6, kx),  -TurnFor(&q, kind, s, 6, ky)};
-    const ArrowEnds a = ArrowEndsOfExt(t, x, y, s), b = ArrowEndsOfSoft(t, x, y, s);
-    if (a.x2 != b.x2 || a.y2 != b.y2 || a.x3 != b.x3 || a.y3 != b.y3 || a.x4 != b.x4 || a.y4 != b.y4) {
-      if (bad < 5)
-        std::printf("portable_kat: arrow from %d,%d size %d: %d,%d %d,%d %d,%d, emulated %d,%d %d,%d %d,%d\n",
-                    x, y, s, a.x2, a.y2, a.x3, a.y3, a.x4, a.y4, b.x2, b.y2, b.x3, b.y3, b.x4, b.y4);
-      ++bad;
+    const ArrowEnds a = ArrowEndsOfExt(t, x, y, s);
+    for (const ArrowEnds& b : {ArrowEndsOfSoft(t, x, y, s), ArrowEndsOfSteps(ArrowStepsOf(t, s), t, x, y, s)}) {
+      if (!Same(a, b)) {
+        if (bad < 5)
+          std::printf("portable_kat: arrow from %d,%d size %d: %d,%d %d,%d %d,%d, emulated %d,%d %d,%d %d,%d\n",
+                      x, y, s, a.x2, a.y2, a.x3, a.y3, a.x4, a.y4, b.x2, b.y2, b.x3, b.y3, b.x4, b.y4);
+        ++bad;
+      }
     }
     auto centre = static_cast<int32_t>(static_cast<uint32_t>(q.Next()));
     auto half = static_cast<int32_t>(static_cast<uint32_t>(q.Next()));
@@ -177,7 +221,7 @@ int main(int argc, char** argv) {
       digest[i].Add(line.dy);
       // The positions in turn, so that each meets every width and a quarter of the angles.
       const Point& p = ARROW_FROM[(a + i) % (sizeof ARROW_FROM / sizeof ARROW_FROM[0])];
-      const ArrowEnds e = ArrowEndsOf(turns, p.x, p.y, widths[i]);
+      const ArrowEnds e = DrawnArrow(turns, p.x, p.y, widths[i]);
       for (const int16_t v : {e.x2, e.y2, e.x3, e.y3, e.x4, e.y4}) digest[i].Add(v);
     }
   }
@@ -208,6 +252,10 @@ int main(int argc, char** argv) {
   int bad = 0;
   if (const int32_t d = EmulationDifferences(); d != 0) {
     std::printf("portable_kat: the integer emulation differs from the hardware in %d results\n", d);
+    ++bad;
+  }
+  if (const int32_t d = StepDifferences(widths, n); d != 0) {
+    std::printf("portable_kat: the kept arrow parts differ from the emulation in %d results\n", d);
     ++bad;
   }
   const int recorded = static_cast<int>(sizeof KAT_DIGESTS / sizeof KAT_DIGESTS[0]);
