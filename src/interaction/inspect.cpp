@@ -296,22 +296,12 @@ int16_t InspectNextMode(Tmap* map) {
 
 int16_t InspectHover(const Tmap* map) {
   if (Inspect.linked) return 0;  // the links freeze the pick
-  const bool same = Inspect.hoverset && Inspect.hoverx == Mousex && Inspect.hovery == Mousey &&
-                    Inspect.hovercx == Screen.centrex && Inspect.hovercy == Screen.centrey &&
-                    Inspect.hoverscalex == Screen.scalex && Inspect.hoverscaley == Screen.scaley &&
-                    Inspect.hoverwalllevel == Screen.walllevel &&
-                    Inspect.hovermethod == Screen.drawmethod && Inspect.hovermode == Inspect.mode;
-  if (same) return 0;
+  const HoverKey key{Mousex,          Mousey,           Screen.centrex,   Screen.centrey,
+                     Screen.scalex,   Screen.scaley,    Screen.walllevel, Screen.drawmethod,
+                     Screen.clipframe, Inspect.mode};
+  if (Inspect.hoverset && key == Inspect.hoverkey) return 0;
   Inspect.hoverset = true;
-  Inspect.hoverx = Mousex;
-  Inspect.hovery = Mousey;
-  Inspect.hovercx = Screen.centrex;
-  Inspect.hovercy = Screen.centrey;
-  Inspect.hoverscalex = Screen.scalex;
-  Inspect.hoverscaley = Screen.scaley;
-  Inspect.hoverwalllevel = Screen.walllevel;
-  Inspect.hovermethod = Screen.drawmethod;
-  Inspect.hovermode = Inspect.mode;
+  Inspect.hoverkey = key;
   return InspectPickUnderPointer(map);
 }
 

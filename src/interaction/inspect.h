@@ -17,6 +17,15 @@ constexpr int MARK_COLOUR = 2;
 // The longest find query the prompt keeps, in bytes.
 constexpr size_t PROMPT_MAX = 200;
 
+// What a hover pick depends on: the pointer's pixel, the view and the modes that decide which
+// walls are drawn.
+struct HoverKey {
+  int16_t x = 0, y = 0;                        // pointer pixel
+  int32_t centrex = 0, centrey = 0, scalex = 0, scaley = 0;
+  int16_t walllevel = 0, method = 0, clip = 0, mode = 0;
+  bool operator==(const HoverKey&) const = default;
+};
+
 struct Tinspect {
   PickMode mode = PICK_SPRITES;   // what the pointer picks
   int32_t pick = -1;              // the picked wall or sector (walls and sectors mode); -1 none
@@ -30,10 +39,8 @@ struct Tinspect {
   int32_t match = -1;             // the current match, -1 none
   std::string findline;           // row 6 when the prompt is closed ("match 1 of 3")
   // The hover pick is worked out again only when the pointer or the view changed.
-  bool hoverset = false;          // the fields below hold the last hover's inputs
-  int16_t hoverx = 0, hovery = 0; // pointer pixel
-  int32_t hovercx = 0, hovercy = 0, hoverscalex = 0, hoverscaley = 0;  // the view
-  int16_t hoverwalllevel = 0, hovermethod = 0, hovermode = 0;          // and its modes
+  bool hoverset = false;          // hoverkey holds the last hover's inputs
+  HoverKey hoverkey;
   // Built once per level, the first time a wall or sector pick needs it.
   const Tmap* gridmap = nullptr;  // the level the fields below describe; null: none yet
   const Twall* gridwall = nullptr;        // its arrays and counts when they were built

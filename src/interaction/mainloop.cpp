@@ -28,14 +28,11 @@ constexpr int16_t KEY_TAB = 9, KEY_LINKS = 'l', KEY_FIND = 'f', KEY_NEXT = 'n', 
 constexpr int16_t KEY_CLIP = 'x', KEY_STATUS = 'c', KEY_HOME = 256 + 71, KEY_HELP = 256 + 59,
                   KEY_RELOAD = 256 + 63;
 
-// The buttons of the pass before, for the click that closes the help panel.
-int16_t lastbuttons = 0;
-
 // A pass while the help panel shows: hover, the pen, the wheel and the middle button pause;
 // the first key or click closes it and does nothing else, and the plan is drawn again.
 bool HelpPass(Tmap* map, int16_t k) {
-  const bool released = lastbuttons != 0 && Mouseb == 0;
-  lastbuttons = Mouseb;
+  const bool released = Navigate.lastbuttons != 0 && Mouseb == 0;
+  Navigate.lastbuttons = Mouseb;
   PointerWheel();  // turned while the panel shows: dropped
   if (QuitRequested()) {
     Navigate.help = false;
@@ -85,7 +82,7 @@ bool MainLoopPass(Tmap* map) {
   bool strip_cleared = false;
 
   if (Navigate.help) return HelpPass(map, k);
-  lastbuttons = Mouseb;
+  Navigate.lastbuttons = Mouseb;
 
   // While the find prompt is open every key goes to it, and no key command runs; the pointer
   // codes still do. Closing the window still leaves.
@@ -129,8 +126,9 @@ bool MainLoopPass(Tmap* map) {
     case KEY_SLASH:
     case KEY_QUERY:
       if (Inspect.mode != PICK_SPRITES) {
+        // A new pick draws everything again; the same pick writes its lines again.
         redraw = InspectPickUnderPointer(map);
-        DrawInspectRows(map);
+        if (redraw == 0) DrawInspectRows(map);
         break;
       }
       SelectSprite(map);  // selects whatever the setting of the hover selection
@@ -297,7 +295,7 @@ bool MainLoopPass(Tmap* map) {
 
 void MainLoop(Tmap* map) {
   ResetInspect();  // a loop starts with no inspection, whatever an earlier loop left
-  lastbuttons = 0;
+  Navigate.lastbuttons = 0;
   while (!MainLoopPass(map)) {
   }
 }

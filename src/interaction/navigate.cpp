@@ -62,19 +62,21 @@ bool FileStamp(const std::string& path, int64_t* mtime, int64_t* size, bool* reg
 int64_t NeededLength(const std::string& path) {
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) return -1;
-  // After the version (4 bytes) and the player start (16), each count (2) and its records.
-  const int64_t record[3] = {40, 32, 44};
-  int64_t at = 20;
-  for (int64_t size : record) {
+  // Each count stands after the records of the one before it.
+  const int64_t record[3] = {sizeof(Tsector), sizeof(Twall), sizeof(Tsprite)};
+  int64_t counts[3] = {0, 0, 0};
+  int64_t at = MAP_COUNTS_AT;
+  for (int k = 0; k < 3; ++k) {
     uint8_t b[2];
     if (std::fseek(f, static_cast<long>(at), SEEK_SET) != 0 || std::fread(b, 1, 2, f) != 2) {
       std::fclose(f);
       return -1;
     }
-    at += 2 + size * (b[0] | (b[1] << 8));
+    counts[k] = b[0] | (b[1] << 8);
+    at += 2 + record[k] * counts[k];
   }
   std::fclose(f);
-  return at;
+  return MapFileBytes(counts[0], counts[1], counts[2]);
 }
 
 void DrawRow7() {

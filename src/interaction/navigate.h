@@ -10,6 +10,7 @@
 struct Tnavigate {
   int16_t status = 0;          // 1: the status line shows on strip row 9
   bool help = false;           // the help panel is open over the plan
+  int16_t lastbuttons = 0;     // the pointer's buttons in the pass before (a click closes help)
   bool panning = false;        // the middle button is held: the anchor stays under the pointer
   int32_t anchorx = 0, anchory = 0;  // the map point under the pointer when it was pressed
   std::string statusshown;     // the status line as drawn last ("" none)

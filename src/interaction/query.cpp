@@ -126,22 +126,7 @@ bool RecordPoint(const Tmap* map, RecordRef ref, int32_t* x, int32_t* y) {
     *y = map->wall[static_cast<size_t>(p)].y;
     return true;
   }
-  PlanBox b{0, 0, 0, 0, true};
-  for (int32_t w = first; w <= last; ++w) {
-    const Twall& a = map->wall[static_cast<size_t>(w)];
-    if (!WallOk(map, a.point2)) continue;
-    const Twall* ends[2] = {&a, &map->wall[static_cast<size_t>(a.point2)]};
-    for (const Twall* p : ends) {
-      if (b.empty) {
-        b = {p->x, p->y, p->x, p->y, false};
-      } else {
-        if (p->x < b.minx) b.minx = p->x;
-        if (p->y < b.miny) b.miny = p->y;
-        if (p->x > b.maxx) b.maxx = p->x;
-        if (p->y > b.maxy) b.maxy = p->y;
-      }
-    }
-  }
+  const PlanBox b = SectorBox(map, ref.index);
   if (b.empty) {
     *x = map->wall[static_cast<size_t>(first)].x;
     *y = map->wall[static_cast<size_t>(first)].y;

@@ -231,6 +231,28 @@ PlanBox LevelBox(const Tmap* map) {
   return box;
 }
 
+PlanBox SpritesBox(const Tmap* map) {
+  PlanBox box = kNoBox;
+  for (uint32_t i = 0; i < map->numsprites; ++i) {
+    const Tsprite& s = map->sprite[i];
+    box = Join(box, {s.x, s.y, s.x, s.y, false});
+  }
+  return box;
+}
+
+PlanBox SectorBox(const Tmap* map, int32_t sector) {
+  int32_t first, last;
+  PlanBox box = kNoBox;
+  if (!SectorRun(map, sector, &first, &last)) return box;
+  for (int32_t w = first; w <= last; ++w) {
+    PlanPoint a, b;
+    if (!Segment(map, w, &a, &b)) continue;
+    box = Join(box, {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y),
+                     false});
+  }
+  return box;
+}
+
 PlanDistance2 SegmentDistance2(PlanPoint p, PlanPoint a, PlanPoint b) {
   const int64_t dx = int64_t{b.x} - a.x, dy = int64_t{b.y} - a.y;
   const int64_t px = int64_t{p.x} - a.x, py = int64_t{p.y} - a.y;

@@ -42,6 +42,10 @@ PlanArea2 SectorArea2(const Tmap* map, int32_t sector);
 
 // The box of every wall's point; empty for a level without walls.
 PlanBox LevelBox(const Tmap* map);
+// The box of every sprite's position; empty for a level without sprites.
+PlanBox SpritesBox(const Tmap* map);
+// The box of sector s's segments; empty for a sector without segments.
+PlanBox SectorBox(const Tmap* map, int32_t sector);
 
 // The exact squared distance from a point to a segment, as the fraction num / den (den > 0).
 // num needs up to 130 bits, so it is kept as three 64-bit words, least significant first;

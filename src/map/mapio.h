@@ -18,6 +18,13 @@ int SaveMap(const char* filename, const Tmap* map);
 // The bytes SaveMap writes for map, in memory: version, player start, then each count and
 // its array. Nothing is traced or counted in the write totals.
 std::vector<uint8_t> MapFileImage(const Tmap* map);
+// Where the sector count stands in a map file: after the version and the player start.
+constexpr int64_t MAP_COUNTS_AT = 4 + static_cast<int64_t>(sizeof(Tplayerstart));
+// The length of a map file with these counts: the header, each count and its records.
+constexpr int64_t MapFileBytes(int64_t sectors, int64_t walls, int64_t sprites) {
+  return MAP_COUNTS_AT + 6 + static_cast<int64_t>(sizeof(Tsector)) * sectors +
+         static_cast<int64_t>(sizeof(Twall)) * walls + static_cast<int64_t>(sizeof(Tsprite)) * sprites;
+}
 
 // Reads numbytes in pieces of at most 32000 bytes; returns the last piece's count.
 int FileRead(int filehandle, void* buf, int32_t numbytes);

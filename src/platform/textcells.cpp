@@ -35,3 +35,8 @@ void CellPut(TextCursor* cur, unsigned char c) {
   }
   ++cur->col;
 }
+
+void CellsPut(TextCursor* cur, const char* text, size_t n) {
+  if (!VideoActive) return;
+  for (size_t i = 0; i < n; ++i) CellPut(cur, static_cast<unsigned char>(text[i]));
+}

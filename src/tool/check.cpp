@@ -8,7 +8,9 @@
 #include <utility>
 
 #include "map/geometry.h"
+#include "map/mapio.h"
 #include "platform/format.h"
+#include "tool/records.h"
 
 // The problem kinds, stable identifiers for scripts (the JSON output carries them):
 //
@@ -42,11 +44,6 @@
 //   start_in_no_sector                warning   start   no sector holds the player start
 
 namespace {
-
-// "(0..n-1)", or "(empty)" for an array without records.
-std::string Span(uint32_t count) {
-  return count ? Format("(0..%u)", count - 1) : std::string("(empty)");
-}
 
 struct WallRun {
   int32_t first, last;  // wall indices, inclusive
@@ -113,8 +110,7 @@ std::vector<Problem> Checker::Run() {
 
 void Checker::FileLength() {
   if (filelength_ < 0) return;
-  const int64_t need = 26 + 40 * int64_t{map_->numsectors} + 32 * int64_t{map_->numwalls} +
-                       44 * int64_t{map_->numsprites};
+  const int64_t need = MapFileBytes(map_->numsectors, map_->numwalls, map_->numsprites);
   if (filelength_ < need)
     Error("file_cut_short", "file", -1,
           Format("file length %lld: cut short, the counts need %lld bytes",

@@ -36,6 +36,7 @@
 #include "tool/cli.h"
 #include "tool/demo.h"
 #include "tool/json.h"
+#include "tool/records.h"
 #include "tool/svg.h"
 #include "view/start.h"
 #include "view/view.h"
@@ -80,11 +81,6 @@ int Usage(const Command& cmd, const std::string& why) {
 // "plantool: PATH: REASON" on standard error (or held with the file's result in a batch).
 void FileError(const std::string& path, const std::string& reason) {
   ErrorLine("plantool: " + path + ": " + reason);
-}
-
-// "(0..n-1)", or "(empty)" for an array without records.
-std::string Span(int64_t count) {
-  return count ? "(0.." + std::to_string(count - 1) + ")" : "(empty)";
 }
 
 // A loaded level and its open file.
@@ -298,31 +294,6 @@ int CmdDemo(const Command& cmd, const CommandLine& line) {
 
 // The information line numbers sprites with 16 bits.
 constexpr int64_t INFO_SPRITES = 32768;
-
-// A record given as KIND N (two operands) or KIND:N (one value), checked against the level.
-// The reason it is not one, or "".
-std::string RecordOf(const Tmap* map, const std::string& kind, const std::string& number,
-                     RecordRef* ref) {
-  if (!RecordKindOf(kind, &ref->kind)) return "takes sprite, wall or sector, not " + kind;
-  int64_t n;
-  if (!ParseInteger(number, INT64_MIN, INT64_MAX, &n)) return "not a " + kind + " number: " + number;
-  const int64_t count = ref->kind == RECORD_SPRITE ? map->numsprites
-                        : ref->kind == RECORD_WALL ? map->numwalls
-                                                   : map->numsectors;
-  if (n < 0 || n >= count)
-    return kind + " " + number + " is outside the " + kind + " array " + Span(count);
-  ref->index = static_cast<int32_t>(n);
-  return "";
-}
-
-// KIND:N split at its colon.
-bool SplitRecord(const std::string& v, std::string* kind, std::string* number) {
-  const size_t colon = v.find(':');
-  if (colon == std::string::npos) return false;
-  *kind = v.substr(0, colon);
-  *number = v.substr(colon + 1);
-  return true;
-}
 
 const char* NamesPath(const CommandLine& line) {
   auto it = line.options.find("--names");

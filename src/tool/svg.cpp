@@ -22,6 +22,7 @@
 #include "platform/outfile.h"
 #include "tool/batch.h"
 #include "tool/json.h"
+#include "tool/records.h"
 #include "view/kinds.h"
 #include "view/portable.h"
 #include "view/view.h"
@@ -183,7 +184,11 @@ Box64 LevelPoints(const Tmap* map) {
     box.Add(walls.minx, walls.miny);
     box.Add(walls.maxx, walls.maxy);
   }
-  for (int32_t i = 0; i < map->numsprites; ++i) box.Add(map->sprite[i].x, map->sprite[i].y);
+  const PlanBox sprites = SpritesBox(map);
+  if (!sprites.empty) {
+    box.Add(sprites.minx, sprites.miny);
+    box.Add(sprites.maxx, sprites.maxy);
+  }
   box.Add(map->playerstart.posx, map->playerstart.posy);
   return box;
 }
@@ -705,6 +710,7 @@ struct SvgOptions {
   std::string names = "names.h";
   bool names_given = false;
   std::string links;  // KIND:N, or empty
+  std::string linkkind, linknumber;  // its two halves
   RecordRef linkfrom{RECORD_SPRITE, -1};
   bool find_given = false;
   FindQuery find;
@@ -734,12 +740,11 @@ std::string ReadOptions(const CommandLine& line, SvgOptions* o) {
     } else if (name == "--labels") {
       if (!ParseSvgLabels(v, &o->settings)) return "--labels takes sectors,walls,sprites,tags, not " + v;
     } else if (name == "--links") {
-      const size_t colon = v.find(':');
-      if (colon == std::string::npos || !RecordKindOf(v.substr(0, colon), &o->linkfrom.kind) ||
-          !ParseInteger(v.substr(colon + 1), INT32_MIN, INT32_MAX, &n))
+      if (!SplitRecord(v, &o->linkkind, &o->linknumber) ||
+          !RecordKindOf(o->linkkind, &o->linkfrom.kind) ||
+          !ParseInteger(o->linknumber, INT32_MIN, INT32_MAX, &n))
         return "--links takes KIND:N (sprite, wall or sector), not " + v;
       o->links = v;
-      o->linkfrom.index = static_cast<int32_t>(n);
     } else if (name == "--find") {
       std::string why;
       if (!ParseFindQuery(v, &o->find, &why)) return "bad query: " + why;
@@ -861,15 +866,12 @@ int SvgCommand(const CommandLine& line, std::string* usage) {
   Tmap* map = static_cast<Tmap*>(FPAllocMem(sizeof(Tmap)));
   LoadMapFrom(handle, map);
   DosClose(handle);
-  if (!o.links.empty() && !RecordExists(map, o.linkfrom)) {
-    const char* word = RecordWord(o.linkfrom.kind);
-    const int64_t count = o.linkfrom.kind == RECORD_SPRITE ? map->numsprites
-                          : o.linkfrom.kind == RECORD_WALL ? map->numwalls
-                                                           : map->numsectors;
-    *usage = std::string(word) + " " + std::to_string(o.linkfrom.index) + " is outside the " + word + " array " +
-             (count ? "(0.." + std::to_string(count - 1) + ")" : "(empty)");
-    MapFree(map);
-    return EXIT_USAGE;
+  if (!o.links.empty()) {
+    *usage = RecordOf(map, o.linkkind, o.linknumber, &o.linkfrom);
+    if (!usage->empty()) {
+      MapFree(map);
+      return EXIT_USAGE;
+    }
   }
   if (!LoadTitleNames(o)) {
     MapFree(map);

@@ -84,19 +84,12 @@ Tfit FitLevel(const Tmap* map) {
     y.wmin = walls.miny;
     y.wmax = walls.maxy;
   }
-  if (map->numsprites > 0) {
-    int32_t minx = INT32_MAX, maxx = INT32_MIN, miny = INT32_MAX, maxy = INT32_MIN;
-    for (uint32_t i = 0; i < map->numsprites; ++i) {
-      const Tsprite& s = map->sprite[i];
-      minx = s.x < minx ? s.x : minx;
-      maxx = s.x > maxx ? s.x : maxx;
-      miny = s.y < miny ? s.y : miny;
-      maxy = s.y > maxy ? s.y : maxy;
-    }
-    x.smin = minx;
-    x.smax = maxx;
-    y.smin = miny;
-    y.smax = maxy;
+  const PlanBox sprites = SpritesBox(map);
+  if (!sprites.empty) {
+    x.smin = sprites.minx;
+    x.smax = sprites.maxx;
+    y.smin = sprites.miny;
+    y.smax = sprites.maxy;
   }
   if (walls.empty && map->numsprites == 0)
     return {map->playerstart.posx, map->playerstart.posy, FIT_EMPTY_SCALE};

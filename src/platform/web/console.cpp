@@ -55,8 +55,7 @@ int ConPrintf(const char* fmt, ...) {
     std::vsnprintf(text.data(), text.size(), fmt, ap2);
     Put(text.data(), static_cast<size_t>(n));
     line_open = text[static_cast<size_t>(n) - 1] != '\n';
-    if (VideoActive)
-      for (int i = 0; i < n; ++i) CellPut(&cursor, static_cast<unsigned char>(text[static_cast<size_t>(i)]));
+    CellsPut(&cursor, text.data(), static_cast<size_t>(n));
   }
   va_end(ap2);
   return n;

@@ -1,0 +1,19 @@
+// Records named on plantool's command line: KIND N or KIND:N, checked against the level.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "interaction/query.h"
+#include "map/maptypes.h"
+
+// "(0..n-1)", or "(empty)" for an array without records.
+std::string Span(int64_t count);
+
+// KIND:N split at its colon; false when there is none.
+bool SplitRecord(const std::string& value, std::string* kind, std::string* number);
+
+// The record a kind word and a number name, checked against the level: "" with *ref set, or
+// the one-line reason it is not one ("wall 900 is outside the wall array (0..511)").
+std::string RecordOf(const Tmap* map, const std::string& kind, const std::string& number,
+                     RecordRef* ref);
