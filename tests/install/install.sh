@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
-# cmake --install puts the programs, a man page for each, the README and the licence under the
-# prefix, and the installed plantool runs. Usage: install.sh BUILD_DIR
+# cmake --install puts the programs, a man page for each, the README and the licence, the
+# desktop entry and the MIME type under the prefix, and the installed plantool runs.
+# Usage: install.sh BUILD_DIR
 set -euo pipefail
 build="$1"
 prefix="$(mktemp -d)"
 trap 'rm -rf "$prefix"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 cmake --install "$build" --prefix "$prefix" >/dev/null
-want=(bin/plantool share/doc/planview/README.md share/doc/planview/LICENSE share/man/man1/plantool.1)
-if [ -e "$build/planview" ]; then want+=(bin/planview share/man/man1/planview.1); fi
+want=(bin/plantool share/doc/planview/README.md share/doc/planview/LICENSE share/man/man1/plantool.1
+      share/mime/packages/planview.xml)
+if [ -e "$build/planview" ]; then
+  want+=(bin/planview share/man/man1/planview.1 share/applications/planview.desktop)
+fi
 for f in "${want[@]}"; do
   [ -s "$prefix/$f" ] || fail "cmake --install left out $f"
 done
