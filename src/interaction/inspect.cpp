@@ -197,6 +197,7 @@ std::vector<std::string> SectorInfoLines(const Tmap* map, int32_t index, int32_t
 }
 
 void DrawStripRow(int row, const std::string& text, int colour) {
+  const KeepDrawing keep;
   const int y = Screen.mapbottom + 10 * row;
   setfillstyle(FILL_EMPTY, 0);
   bar(Screen.mapleft, y, Screen.mapright, y + 9);
@@ -416,6 +417,7 @@ int16_t InspectStepMatch(const Tmap* map, int direction) {
 
 void DrawInspectRows(const Tmap* map) {
   if (!AnyInspection() || Screen.Usinggraph == 0) return;
+  const KeepDrawing keep;
   if (Inspect.mode != PICK_SPRITES && Inspect.pick >= 0) {
     const std::vector<std::string> lines = Inspect.mode == PICK_WALLS
                                                ? WallInfoLines(map, Inspect.pick)
@@ -441,6 +443,7 @@ void DrawInspectRows(const Tmap* map) {
 
 void DrawInspect(const Tmap* map) {
   if (!AnyInspection() || Screen.Usinggraph == 0) return;
+  const KeepDrawing keep;  // the pen after a redraw keeps the colour the plan's drawing left
   PlanClip clip = BeginPlanClip();
   DrawMarks(map, MARK_COLOUR);
   EndPlanClip(clip);
@@ -456,6 +459,7 @@ void DrawInspect(const Tmap* map) {
 
 void EraseInspect(const Tmap* map) {
   if (!AnyInspection() || Screen.Usinggraph == 0) return;
+  const KeepDrawing keep;
   const PlanClip clip = BeginPlanClip();
   DrawMarks(map, 0);
   EndPlanClip(clip);

@@ -219,6 +219,7 @@ void DrawStatus(const Tmap* map, bool force) {
 
 void DrawHelp() {
   if (Screen.Usinggraph == 0) return;
+  const KeepDrawing keep;
   const std::vector<std::string>& lines = HelpLines();
   const int left = Screen.mapleft + 20, top = Screen.maptop + 10;
   const int bottom = top + 14 + 10 * static_cast<int>(lines.size());

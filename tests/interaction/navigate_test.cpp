@@ -201,6 +201,43 @@ TEST_F(Navigation, HelpPanelPausesTheViewAndItsClosingKeyDoesNothingElse) {
   EXPECT_EQ(ScriptReads(), 2);
 }
 
+// The pen's trail with an extra drawing between its segments: exactly the trail of the same
+// readings with no extra, yellow to its end.
+struct PenCase {
+  const char* name;
+  bool status_remembered;              // the status line on from the settings, no key pressed
+  std::vector<std::vector<int>> keys;  // keys typed with the button held, after the first segment
+};
+
+TEST_F(Navigation, ThePenKeepsItsColourWhateverTheExtrasDraw) {
+  const PenCase cases[] = {
+      {"status_line_by_c", false, {{'c'}}},
+      {"status_line_remembered", true, {}},
+      {"find_prompt_typed_and_closed", true, {{'f'}, {'t'}, {8}, {27}}},
+      {"nothing_to_link_on_row_5", false, {{'l'}}},
+  };
+  // The script with the extra (on) or the same readings without their keys (off).
+  const auto trail = [&](const PenCase& c, bool on) {
+    scene::StopView();
+    ResetNavigate();
+    scene::StartView(map);
+    if (on && c.status_remembered) StartNavigation(map, "", true);
+    std::vector<ScriptStep> steps = {At(100, 100, {'*'}), At(200, 100, {}, 1)};
+    for (const std::vector<int>& k : c.keys)
+      steps.push_back(At(200, 100, on ? k : std::vector<int>{}, 1));
+    for (const ScriptStep& s : {At(200, 150, {}, 1), At(130, 170, {}, 1), At(130, 170)})
+      steps.push_back(s);
+    Run(steps);
+    return scene::Region(0, 0, VIDEO_W - 1, 388);
+  };
+  for (const PenCase& c : cases) {
+    const std::vector<uint8_t> plain = trail(c, false);
+    EXPECT_EQ(Pixel(200, 125), 14) << c.name;  // the second segment
+    EXPECT_EQ(Pixel(165, 160), 14) << c.name;  // the third
+    EXPECT_EQ(trail(c, true), plain) << c.name;
+  }
+}
+
 // ---- Reload and the file watch ----
 
 class Reload : public Navigation {
