@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "interaction/inspect.h"
@@ -175,6 +177,63 @@ TEST_F(Navigation, StatusLineFollowsThePointerOnItsRowAlone) {
   ScriptSet({At(400, 300, {'+'})});
   MainLoopPass(map);
   EXPECT_GT(CountColour(7, 5, 469, 634, 478), 0);
+}
+
+// The status line at the widest values: the centre is left out first, then the words shorten;
+// the pointer, sector, scale, levels, pick mode and flags stay whole.
+struct StatusCase {
+  const char* name;
+  PickMode mode;
+  int32_t centrex, centrey, scale;
+  int16_t x, y;
+  bool all_on;  // drag, hover, clip and clear method on
+  const char* text;
+};
+
+TEST_F(Navigation, StatusLineKeepsItsFieldsWholeAtEveryValue) {
+  constexpr int32_t MIN = INT32_MIN, MAX = INT32_MAX;
+  const StatusCase cases[] = {
+      {"whole", PICK_SPRITES, 0, 0, 49, 279, 170, false,
+       "at -1960,-1078  sector 0  scale 49  centre 0,0  sprites 5 walls 0  dHxm"},
+      {"sectors_mode_leaves_the_centre_out", PICK_SECTORS, 0, 0, 49, 279, 170, false,
+       "at -1960,-1078  sector 0  scale 49  sprites 5 walls 0  sectors  dHxm"},
+      {"walls_mode_far_off", PICK_WALLS, MAX, 0, 32767, 319, 192, true,
+       "at 2147483647,0  sector -  scale 32767  sprites 5 walls 0  walls  DHXM"},
+      {"widest_shortens_the_words", PICK_SECTORS, MIN, MIN, 32767, 319, 192, true,
+       "at -2147483648,-2147483648  sec -  scale 32767  levels 5,0  sectors  DHXM"},
+  };
+  const auto put = [](PickMode mode, int32_t cx, int32_t cy, int32_t scale, bool on) {
+    Inspect.mode = mode;
+    Screen.centrex = cx;
+    Screen.centrey = cy;
+    Screen.scalex = Screen.scaley = scale;
+    Dragmap = Screen.clipframe = Screen.clearmethod = on ? 1 : 0;
+  };
+  for (const StatusCase& c : cases) {
+    put(c.mode, c.centrex, c.centrey, c.scale, c.all_on);
+    EXPECT_EQ(StatusText(map, c.x, c.y), c.text) << c.name;
+  }
+  // Every mode at the far corners of the map range and of the screen.
+  const int32_t far[] = {MIN, -1000000000, 0, MAX};
+  for (PickMode mode : {PICK_SPRITES, PICK_WALLS, PICK_SECTORS})
+    for (int32_t cx : far)
+      for (int32_t cy : far)
+        for (int32_t scale : {2, 32767})
+          for (auto [x, y] : {std::pair<int16_t, int16_t>{0, 0}, {639, 479}, {319, 192}}) {
+            put(mode, cx, cy, scale, true);
+            const std::string t = StatusText(map, x, y);
+            const std::string at = "at " + std::to_string(ScreenXMapX(x)) + "," +
+                                   std::to_string(ScreenYMapY(y)) + "  ";
+            const std::string end = std::string(mode == PICK_WALLS     ? "  walls"
+                                                : mode == PICK_SECTORS ? "  sectors"
+                                                                       : "") +
+                                    "  DHXM";
+            EXPECT_LE(t.size(), 78u) << t;
+            EXPECT_EQ(t.rfind(at, 0), 0u) << t;
+            EXPECT_NE(t.find("  scale " + std::to_string(scale) + "  "), std::string::npos) << t;
+            EXPECT_EQ(t.substr(t.size() - std::min(t.size(), end.size())), end) << t;
+          }
+  Dragmap = 0;
 }
 
 TEST_F(Navigation, HelpPanelPausesTheViewAndItsClosingKeyDoesNothingElse) {
