@@ -29,7 +29,6 @@ Tnavigate Navigate;
 
 namespace {
 
-constexpr size_t STRIP_COLUMNS = 78;
 constexpr int STATUS_COLOUR = 7;
 constexpr int FILE_COLOUR = 14;
 constexpr int64_t WATCH_MS = 500;  // the file is looked at no more often than this
