@@ -44,14 +44,32 @@ void Put(std::vector<InfoPiece>* line, const char* sep, std::string text, bool n
   if (!text.empty()) line->push_back({sep, std::move(text), name});
 }
 
+// The fields as JSON values, when they are asked for (f not null): the lines alone, for the strip
+// and the svg titles, cost no JSON text.
+void FieldInt(JsonObject* f, const char* key, int64_t v) {
+  if (f) JsonAddInt(f, key, v);
+}
+void FieldText(JsonObject* f, const char* key, const char* v) {
+  if (f) JsonAddText(f, key, v);
+}
+void FieldNull(JsonObject* f, const char* key) {
+  if (f) JsonAddNull(f, key);
+}
+void FieldBool(JsonObject* f, const char* key, bool v) {
+  if (f) JsonAddBool(f, key, v);
+}
+void FieldRaw(JsonObject* f, const char* key, const std::string& json) {
+  if (f) JsonAddRaw(f, key, json);
+}
+
 // "tile 123" and its name, as pieces of the line, and both as fields.
-void PutTile(InfoRecord* info, std::vector<InfoPiece>* line, const char* sep, const char* label,
+void PutTile(JsonObject* f, std::vector<InfoPiece>* line, const char* sep, const char* label,
              const char* key, const char* namekey, int16_t tile) {
   const char* name = NameOf(tile);
   Put(line, sep, Format("%s %d", label, int{tile}));
   Put(line, " ", name, true);
-  JsonAddInt(&info->fields, key, tile);
-  JsonAddText(&info->fields, namekey, name);
+  FieldInt(f, key, tile);
+  FieldText(f, namekey, name);
 }
 
 // floor(sqrt(n)) exactly, for n below 2^66.
@@ -146,17 +164,17 @@ void InspectForget() {
 
 // ---- Lines ----
 
-InfoRecord WallInfo(const Tmap* map, int32_t index) {
+InfoRecord WallInfo(const Tmap* map, int32_t index, bool fields) {
   InfoRecord info;
   if (!ValidWall(map, index)) return info;
   const Twall& w = map->wall[static_cast<size_t>(index)];
-  JsonObject* f = &info.fields;
+  JsonObject* f = fields ? &info.fields : nullptr;
   info.lines.resize(4);
   std::vector<InfoPiece>* l = &info.lines[0];
   Put(l, "", Format("Wall %d", static_cast<int>(index)));
   Put(l, "  ", Format("(%d,%d)", static_cast<int>(w.x), static_cast<int>(w.y)));
-  JsonAddInt(f, "x", w.x);
-  JsonAddInt(f, "y", w.y);
+  FieldInt(f, "x", w.x);
+  FieldInt(f, "y", w.y);
   if (ValidWall(map, w.point2)) {
     const Twall& e = map->wall[static_cast<size_t>(w.point2)];
     // Differences up to 2^32 each: their squares are taken in 128 bits.
@@ -166,14 +184,14 @@ InfoRecord WallInfo(const Tmap* map, int32_t index) {
     const uint64_t length = ISqrt(ax * ax + ay * ay);
     Put(l, " ", Format("-> (%d,%d)", static_cast<int>(e.x), static_cast<int>(e.y)));
     Put(l, "  ", Format("length %llu", static_cast<unsigned long long>(length)));
-    JsonAddInt(f, "end_x", e.x);
-    JsonAddInt(f, "end_y", e.y);
-    JsonAddInt(f, "length", static_cast<int64_t>(length));  // below 2^33
+    FieldInt(f, "end_x", e.x);
+    FieldInt(f, "end_y", e.y);
+    FieldInt(f, "length", static_cast<int64_t>(length));  // below 2^33
   } else {
     Put(l, "  ", "(point2 outside the walls)");
-    JsonAddNull(f, "end_x");
-    JsonAddNull(f, "end_y");
-    JsonAddNull(f, "length");
+    FieldNull(f, "end_x");
+    FieldNull(f, "end_y");
+    FieldNull(f, "length");
   }
 
   l = &info.lines[1];
@@ -186,12 +204,12 @@ InfoRecord WallInfo(const Tmap* map, int32_t index) {
   }
   Put(l, "  ", Format("lotag %u", unsigned{w.lotag}));
   Put(l, "  ", Format("hitag %u", unsigned{w.hitag}));
-  JsonAddInt(f, "point2", w.point2);
-  JsonAddBool(f, "one_sided", w.nextsector == -1);
-  JsonAddInt(f, "nextwall", w.nextwall);
-  JsonAddInt(f, "nextsector", w.nextsector);
-  JsonAddInt(f, "lotag", w.lotag);
-  JsonAddInt(f, "hitag", w.hitag);
+  FieldInt(f, "point2", w.point2);
+  FieldBool(f, "one_sided", w.nextsector == -1);
+  FieldInt(f, "nextwall", w.nextwall);
+  FieldInt(f, "nextsector", w.nextsector);
+  FieldInt(f, "lotag", w.lotag);
+  FieldInt(f, "hitag", w.hitag);
 
   l = &info.lines[2];
   const auto word = static_cast<uint16_t>(FlagWord(w.cstat));
@@ -204,27 +222,27 @@ InfoRecord WallInfo(const Tmap* map, int32_t index) {
     if (((word >> b) & 1u) == 0) continue;
     const char* flag = WALL_FLAG_NAMES[b] ? WALL_FLAG_NAMES[b] : "?";
     Put(l, " ", flag);
-    names += (names.empty() ? "" : ",") + JsonString(flag);
+    if (f) names += (names.empty() ? "" : ",") + JsonString(flag);
   }
-  JsonAddInt(f, "shade", w.shade);
-  JsonAddInt(f, "pal", w.pal);
-  JsonAddInt(f, "xrepeat", w.xrepeat);
-  JsonAddInt(f, "yrepeat", w.yrepeat);
-  JsonAddInt(f, "flags", word);
-  JsonAddRaw(f, "flag_names", "[" + names + "]");
+  FieldInt(f, "shade", w.shade);
+  FieldInt(f, "pal", w.pal);
+  FieldInt(f, "xrepeat", w.xrepeat);
+  FieldInt(f, "yrepeat", w.yrepeat);
+  FieldInt(f, "flags", word);
+  FieldRaw(f, "flag_names", "[" + names + "]");
 
   l = &info.lines[3];
-  PutTile(&info, l, "", "tile", "tile", "name", w.picnum);
+  PutTile(f, l, "", "tile", "tile", "name", w.picnum);
   if (w.cstat.masked) {
-    PutTile(&info, l, "  ", "over", "over", "over_name", w.overpicnum);
+    PutTile(f, l, "  ", "over", "over", "over_name", w.overpicnum);
   } else {
-    JsonAddNull(f, "over");
-    JsonAddNull(f, "over_name");
+    FieldNull(f, "over");
+    FieldNull(f, "over_name");
   }
   return info;
 }
 
-InfoRecord SectorInfo(const Tmap* map, int32_t index, int32_t sprites) {
+InfoRecord SectorInfo(const Tmap* map, int32_t index, int32_t sprites, bool fields) {
   InfoRecord info;
   if (index < 0 || index >= map->numsectors) return info;
   const Tsector& s = map->sector[static_cast<size_t>(index)];
@@ -232,7 +250,7 @@ InfoRecord SectorInfo(const Tmap* map, int32_t index, int32_t sprites) {
     sprites = 0;
     for (int32_t i = 0; i < map->numsprites; ++i) sprites += map->sprite[i].sectnum == index;
   }
-  JsonObject* f = &info.fields;
+  JsonObject* f = fields ? &info.fields : nullptr;
   info.lines.resize(4);
   const int32_t last = int32_t{s.wallptr} + s.wallnum - 1;
   int32_t first_in, last_in;
@@ -244,25 +262,25 @@ InfoRecord SectorInfo(const Tmap* map, int32_t index, int32_t sprites) {
   Put(l, "  ", Format("lotag %u", unsigned{s.lotag}));
   Put(l, "  ", Format("hitag %u", unsigned{s.hitag}));
   Put(l, "  ", Format("sprites %d", static_cast<int>(sprites)));
-  JsonAddInt(f, "first_wall", s.wallptr);
-  JsonAddInt(f, "last_wall", last);
-  JsonAddInt(f, "walls", s.wallnum);
-  JsonAddBool(f, "outside_the_walls", !inside);
-  JsonAddInt(f, "lotag", s.lotag);
-  JsonAddInt(f, "hitag", s.hitag);
-  JsonAddInt(f, "sprites", sprites);
+  FieldInt(f, "first_wall", s.wallptr);
+  FieldInt(f, "last_wall", last);
+  FieldInt(f, "walls", s.wallnum);
+  FieldBool(f, "outside_the_walls", !inside);
+  FieldInt(f, "lotag", s.lotag);
+  FieldInt(f, "hitag", s.hitag);
+  FieldInt(f, "sprites", sprites);
 
   l = &info.lines[1];
   const int64_t height = int64_t{s.floorz} - s.ceilingz;
   Put(l, "", Format("floor z %d", static_cast<int>(s.floorz)));
   Put(l, "  ", Format("ceiling z %d", static_cast<int>(s.ceilingz)));
   Put(l, "  ", Format("height %lld", static_cast<long long>(height)));
-  JsonAddInt(f, "floor_z", s.floorz);
-  JsonAddInt(f, "ceiling_z", s.ceilingz);
-  JsonAddInt(f, "height", height);
+  FieldInt(f, "floor_z", s.floorz);
+  FieldInt(f, "ceiling_z", s.ceilingz);
+  FieldInt(f, "height", height);
 
-  PutTile(&info, &info.lines[2], "", "floor tile", "floor_tile", "floor_name", s.floorpicnum);
-  PutTile(&info, &info.lines[3], "", "ceiling tile", "ceiling_tile", "ceiling_name",
+  PutTile(f, &info.lines[2], "", "floor tile", "floor_tile", "floor_name", s.floorpicnum);
+  PutTile(f, &info.lines[3], "", "ceiling tile", "ceiling_tile", "ceiling_name",
           s.ceilingpicnum);
   return info;
 }
@@ -333,12 +351,12 @@ std::vector<std::string> Texts(const std::vector<InfoLine>& lines) {
 }  // namespace
 
 std::vector<std::string> WallInfoLines(const Tmap* map, int32_t wall, size_t columns) {
-  return Texts(LayOutInfo(WallInfo(map, wall), columns));
+  return Texts(LayOutInfo(WallInfo(map, wall, false), columns));
 }
 
 std::vector<std::string> SectorInfoLines(const Tmap* map, int32_t sector, int32_t sprites,
                                          size_t columns) {
-  return Texts(LayOutInfo(SectorInfo(map, sector, sprites), columns));
+  return Texts(LayOutInfo(SectorInfo(map, sector, sprites, false), columns));
 }
 
 void DrawStripRow(int row, const std::string& text, int colour) {

@@ -86,8 +86,9 @@ struct InfoLine {
 // The information of a wall or a sector (names from the table of the run); no lines for a
 // record outside its array. sprites: how many sprites have this sector as their sectnum, when
 // the caller counted them for every sector at once (-1: counted here, a pass over the sprites).
-InfoRecord WallInfo(const Tmap* map, int32_t wall);
-InfoRecord SectorInfo(const Tmap* map, int32_t sector, int32_t sprites = -1);
+// fields: false leaves `fields` empty (the lines alone).
+InfoRecord WallInfo(const Tmap* map, int32_t wall, bool fields = true);
+InfoRecord SectorInfo(const Tmap* map, int32_t sector, int32_t sprites = -1, bool fields = true);
 // The lines in at most `columns` columns each: the pieces in order, the first that does not fit
 // left out whole with everything after it on its line; then the tile names, in order, in the
 // room the other kept pieces leave, each shortened there with its last kept character replaced
