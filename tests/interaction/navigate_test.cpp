@@ -261,11 +261,13 @@ TEST_F(Navigation, HelpPanelPausesTheViewAndItsClosingKeyDoesNothingElse) {
 }
 
 // The pen's trail with an extra drawing between its segments: exactly the trail of the same
-// readings with no extra, yellow to its end.
+// readings with no extra, yellow to its end; after an extra's redraw of the plan (which wipes
+// the first segment, as a classic redraw does) the later segments are still thick and yellow.
 struct PenCase {
   const char* name;
   bool status_remembered;              // the status line on from the settings, no key pressed
   std::vector<std::vector<int>> keys;  // keys typed with the button held, after the first segment
+  bool redraws = false;                // the keys draw the plan again
 };
 
 TEST_F(Navigation, ThePenKeepsItsColourWhateverTheExtrasDraw) {
@@ -274,6 +276,10 @@ TEST_F(Navigation, ThePenKeepsItsColourWhateverTheExtrasDraw) {
       {"status_line_remembered", true, {}},
       {"find_prompt_typed_and_closed", true, {{'f'}, {'t'}, {8}, {27}}},
       {"nothing_to_link_on_row_5", false, {{'l'}}},
+      {"cut_plan_redraw", true, {{'x'}, {'x'}}, true},
+      {"pick_mode_redraws", false, {{9}, {9}, {9}}, true},
+      {"fit_redraw", false, {{0, 71}}, true},
+      {"help_panel_opened_and_closed", true, {{0, 59}, {'q'}}, true},
   };
   // The script with the extra (on) or the same readings without their keys (off).
   const auto trail = [&](const PenCase& c, bool on) {
@@ -291,9 +297,12 @@ TEST_F(Navigation, ThePenKeepsItsColourWhateverTheExtrasDraw) {
   };
   for (const PenCase& c : cases) {
     const std::vector<uint8_t> plain = trail(c, false);
-    EXPECT_EQ(Pixel(200, 125), 14) << c.name;  // the second segment
-    EXPECT_EQ(Pixel(165, 160), 14) << c.name;  // the third
-    EXPECT_EQ(trail(c, true), plain) << c.name;
+    const std::vector<uint8_t> with = trail(c, true);
+    for (int x : {199, 200, 201}) EXPECT_EQ(Pixel(x, 125), 14) << c.name;  // the second segment
+    EXPECT_EQ(Pixel(165, 160), 14) << c.name;                               // the third
+    if (!c.redraws) {
+      EXPECT_EQ(with, plain) << c.name;
+    }
   }
 }
 
