@@ -233,6 +233,17 @@ TEST_F(Navigation, StatusLineKeepsItsFieldsWholeAtEveryValue) {
             EXPECT_NE(t.find("  scale " + std::to_string(scale) + "  "), std::string::npos) << t;
             EXPECT_EQ(t.substr(t.size() - std::min(t.size(), end.size())), end) << t;
           }
+  // A five-digit sector under the pointer at the far corner: still every field, in 77 columns.
+  Tmap* many = MapNew();
+  const MapPoint tiny[3] = {{0, 0}, {8, 0}, {0, 8}};
+  for (int i = 0; i < 10000; ++i) MapAddSector(many, tiny, 3, 0, -1024);
+  const MapPoint corner[3] = {{MIN, MIN}, {MIN + 100000, MIN}, {MIN, MIN + 100000}};
+  MapAddSector(many, corner, 3, 0, -1024);
+  put(PICK_SECTORS, MIN + 10, MIN + 10, 32767, true);
+  EXPECT_EQ(StatusText(many, 319, 192),
+            "at -2147483638,-2147483638  sec 10000  scale 32767  levels 5,0  sectors  DHXM");
+  InspectForget();  // the pick's grid described that level
+  MapFree(many);
   Dragmap = 0;
 }
 
