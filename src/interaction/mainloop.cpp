@@ -41,6 +41,7 @@ bool HelpPass(Tmap* map, int16_t k) {
   if (k < MOUSELEFT || released) {
     Navigate.help = false;
     HideMouse();
+    const KeepDrawing keep;  // the panel's closing redraw leaves the pen as it was
     RedrawAll(map);
   }
   ShowMouse();
@@ -63,6 +64,30 @@ int32_t Pan(int32_t centre, int32_t step) {
 }
 
 int16_t Toggle(int16_t value) { return static_cast<int16_t>(1 - value); }
+
+// The commands of the classic table that draw the plan again. After their redraw the drawing
+// state is what the drawing left (the pen goes on in that colour), as it always was; a redraw
+// that only an extra asked for puts back the state it found.
+bool ClassicRedraw(int16_t k) {
+  switch (k) {
+    case KEY_PLUS:
+    case KEY_EQUALS:
+    case KEY_MINUS:
+    case KEY_INSERT:
+    case KEY_CLEARMETHOD:
+    case KEY_SPRITELEVEL:
+    case KEY_WALLLEVEL:
+    case KEY_UP:
+    case KEY_LEFT:
+    case KEY_RIGHT:
+    case KEY_DOWN:
+    case MOUSERIGHT:
+    case MOUSEBOTH:
+      return true;
+    default:
+      return false;
+  }
+}
 
 // The information line for the selected sprite, when there is one. The guard on the
 // array keeps a stale selection (the map changed under it) from reading past the end.
@@ -283,7 +308,12 @@ bool MainLoopPass(Tmap* map) {
     // the pass that switched it on redrew with the pointer showing and the pass that
     // switched it off hid it twice and left it hidden into the next pass.
     if (!hidden) HideMouse();
-    RedrawAll(map);
+    if (Screen.clearmethod != 0 || ClassicRedraw(k)) {
+      RedrawAll(map);
+    } else {
+      const KeepDrawing keep;
+      RedrawAll(map);
+    }
   } else if (strip_cleared) {
     DrawExtraRows(map);
   } else {

@@ -17,6 +17,7 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "platform/format.h"
 #include "platform/settings.h"
 #include "stats/stats.h"
 #include "surface/graph.h"
@@ -28,7 +29,6 @@ Tnavigate Navigate;
 
 namespace {
 
-constexpr size_t STRIP_COLUMNS = 78;
 constexpr int STATUS_COLOUR = 7;
 constexpr int FILE_COLOUR = 14;
 constexpr int64_t WATCH_MS = 500;  // the file is looked at no more often than this
@@ -187,23 +187,33 @@ int16_t FitView(const Tmap* map) {
 std::string StatusText(const Tmap* map, int16_t x, int16_t y) {
   const int32_t mx = ScreenXMapX(x), my = ScreenYMapY(y);
   const int32_t sector = SectorAtPoint(map, {mx, my});
-  char buf[160];
-  std::snprintf(buf, sizeof buf, "at %d,%d  sector %s  scale %d  centre %d,%d  sprites %d walls %d",
-                static_cast<int>(mx), static_cast<int>(my),
-                sector < 0 ? "-" : std::to_string(sector).c_str(), static_cast<int>(Screen.scalex),
-                static_cast<int>(Screen.centrex), static_cast<int>(Screen.centrey),
-                int{Screen.spritelevel}, int{Screen.walllevel});
-  std::string s = buf;
-  if (Inspect.mode == PICK_WALLS) s += "  walls";
-  if (Inspect.mode == PICK_SECTORS) s += "  sectors";
+  const std::string at = Format("at %d,%d", static_cast<int>(mx), static_cast<int>(my));
+  const std::string sec = sector < 0 ? "-" : std::to_string(sector);
+  const std::string scale = Format("  scale %d", static_cast<int>(Screen.scalex));
+  const std::string centre =
+      Format("  centre %d,%d", static_cast<int>(Screen.centrex), static_cast<int>(Screen.centrey));
+  std::string tail;
+  if (Inspect.mode == PICK_WALLS) tail += "  walls";
+  if (Inspect.mode == PICK_SECTORS) tail += "  sectors";
   // The modes as flags: drag, hover, clip, clear method; a capital when on.
-  s += "  ";
-  s += Dragmap != 0 ? 'D' : 'd';
-  s += Screen.selectsprites != 0 ? 'H' : 'h';
-  s += Screen.clipframe != 0 ? 'X' : 'x';
-  s += Screen.clearmethod != 0 ? 'M' : 'm';
-  if (s.size() > STRIP_COLUMNS) s.resize(STRIP_COLUMNS);
-  return s;
+  tail += "  ";
+  tail += Dragmap != 0 ? 'D' : 'd';
+  tail += Screen.selectsprites != 0 ? 'H' : 'h';
+  tail += Screen.clipframe != 0 ? 'X' : 'x';
+  tail += Screen.clearmethod != 0 ? 'M' : 'm';
+  const int levels[2] = {int{Screen.spritelevel}, int{Screen.walllevel}};
+  // The longest form that fits the row: the centre is left out first, then the words are
+  // shortened. The last holds every other field at any value (77 columns at the widest:
+  // a pointer at -2^31 on both axes, sector 65534, scale 32767, the sectors mode).
+  const std::string forms[] = {
+      at + "  sector " + sec + scale + centre +
+          Format("  sprites %d walls %d", levels[0], levels[1]) + tail,
+      at + "  sector " + sec + scale + Format("  sprites %d walls %d", levels[0], levels[1]) + tail,
+      at + "  sec " + sec + scale + Format("  levels %d,%d", levels[0], levels[1]) + tail,
+  };
+  for (const std::string& f : forms)
+    if (f.size() <= STRIP_COLUMNS) return f;
+  return forms[2];
 }
 
 void DrawStatus(const Tmap* map, bool force) {
@@ -219,6 +229,7 @@ void DrawStatus(const Tmap* map, bool force) {
 
 void DrawHelp() {
   if (Screen.Usinggraph == 0) return;
+  const KeepDrawing keep;
   const std::vector<std::string>& lines = HelpLines();
   const int left = Screen.mapleft + 20, top = Screen.maptop + 10;
   const int bottom = top + 14 + 10 * static_cast<int>(lines.size());

@@ -49,7 +49,8 @@ void ToggleStatus(const Tmap* map);
 // Home: the whole level in view.
 int16_t FitView(const Tmap* map);
 
-// The status line's text for the pointer at screen pixel (x, y), cut at 78 columns.
+// The status line's text for the pointer at screen pixel (x, y), at most 78 columns: the pointer,
+// sector, scale, levels, pick mode and flags always whole; the centre when there is room.
 std::string StatusText(const Tmap* map, int16_t x, int16_t y);
 // Draws the status line when it is on and its text changed (always with force).
 void DrawStatus(const Tmap* map, bool force);

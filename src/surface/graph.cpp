@@ -297,6 +297,24 @@ void moveto(int x, int y) {
   Drawing.cur_y = y;
 }
 
+DrawingState GetDrawingState() {
+  return {Drawing.color,      Drawing.line_style, Drawing.line_pattern, Drawing.thickness,
+          Drawing.fill_style, Drawing.fill_color, Drawing.cur_x,        Drawing.cur_y,
+          GetClipRect()};
+}
+
+void SetDrawingState(const DrawingState& state) {
+  Drawing.color = state.color & 15;
+  Drawing.line_style = state.line_style;
+  Drawing.line_pattern = state.line_pattern;
+  Drawing.thickness = state.thickness;
+  Drawing.fill_style = state.fill_style;
+  Drawing.fill_color = state.fill_color & 15;
+  Drawing.cur_x = state.cur_x;
+  Drawing.cur_y = state.cur_y;
+  RestoreClipRect(state.clip);
+}
+
 void circle(int x, int y, int radius) {
   if (!SurfaceReady()) return;
   if (radius < 0) {

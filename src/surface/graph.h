@@ -51,6 +51,26 @@ ClipRect GetClipRect();
 // Sets the rectangle GetClipRect gave (on or off), so that a drawing can restore what it found.
 void RestoreClipRect(const ClipRect& clip);
 
+// What a drawing leaves behind for the next one: the colour, line style, pattern and thickness,
+// the fill, the current position and the clip rectangle.
+struct DrawingState {
+  int color, line_style;
+  uint16_t line_pattern;
+  int thickness, fill_style, fill_color, cur_x, cur_y;
+  ClipRect clip;
+};
+DrawingState GetDrawingState();
+void SetDrawingState(const DrawingState& state);
+// Held by every drawing of the extras: puts back the drawing state it found when it goes out of
+// scope, so that a classic command after it (the pen above all) draws exactly as it would have.
+struct KeepDrawing {
+  DrawingState was = GetDrawingState();
+  KeepDrawing() = default;
+  KeepDrawing(const KeepDrawing&) = delete;
+  KeepDrawing& operator=(const KeepDrawing&) = delete;
+  ~KeepDrawing() { SetDrawingState(was); }
+};
+
 // A line in the current colour, style and thickness between two points in 64-bit pixels: the
 // pixels, pattern phase and neighbours of the thick line exactly as line() sets them on a screen
 // large enough to hold the whole line, those inside the clip rectangle (or the screen) drawn.

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -338,20 +339,26 @@ int CmdInfo(const Command& cmd, const CommandLine& line) {
       ConPrintf("%s\n%s\n", line1.c_str(), line2.c_str());
     }
   } else {
-    const std::vector<std::string> lines = k == RECORD_WALL ? WallInfoLines(l.map, ref.index)
-                                                            : SectorInfoLines(l.map, ref.index);
+    const InfoRecord info =
+        k == RECORD_WALL ? WallInfo(l.map, ref.index) : SectorInfo(l.map, ref.index);
+    const std::vector<InfoLine> lines = LayOutInfo(info, STRIP_COLUMNS);
     if (json) {
       JsonObject o;
       JsonAddText(&o, "record", RecordWord(k));
       JsonAddInt(&o, "index", ref.index);
       std::string list;
-      for (const std::string& t : lines) list += (list.empty() ? "" : ",") + JsonString(t);
+      for (const InfoLine& t : lines) list += (list.empty() ? "" : ",") + JsonString(t.text);
       JsonAddRaw(&o, "lines", "[" + list + "]");
+      JsonAddRaw(&o, "fields", JsonText(info.fields));
       JsonAddRaw(&o, kind.c_str(), k == RECORD_WALL ? WallJson(l.map->wall[static_cast<size_t>(n)])
                                                     : SectorJson(l.map->sector[static_cast<size_t>(n)]));
       ConPrintf("%s\n", JsonText(o).c_str());
     } else {
-      for (const std::string& t : lines) ConPrintf("%s\n", t.c_str());
+      for (const InfoLine& t : lines) ConPrintf("%s\n", t.text.c_str());
+      // What the strip's columns left out or shortened, after the lines: each such line whole.
+      const std::vector<InfoLine> whole = LayOutInfo(info, SIZE_MAX);
+      for (size_t i = 0; i < lines.size(); ++i)
+        if (!lines[i].whole) ConPrintf("line %zu in full: %s\n", i + 1, whole[i].text.c_str());
     }
   }
   ReleaseNames();

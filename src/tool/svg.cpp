@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string_view>
 
@@ -326,7 +327,8 @@ std::string LabelText(bool number, bool tags, int32_t index, uint16_t lotag, uin
   return t;
 }
 
-// The information lines the window shows for a record, one title line each.
+// The information lines the window shows for a record, one title line each; a title has no
+// strip's columns to keep to, so every field of them is there whole.
 std::string Lines(const std::vector<std::string>& lines) {
   std::string t;
   for (const std::string& l : lines) {
@@ -369,7 +371,7 @@ void Sectors(const Tmap* map, const SvgSettings& st, std::string* o, std::vector
       have_end = true;
     }
     o->append("\">");
-    Title(o, Lines(SectorInfoLines(map, s, sprites[static_cast<size_t>(s)])));
+    Title(o, Lines(SectorInfoLines(map, s, sprites[static_cast<size_t>(s)], SIZE_MAX)));
     o->append("</path>\n");
 
     if (!want_labels || segs.empty()) continue;
@@ -416,7 +418,7 @@ LineState Walls(const Tmap* map, const SvgSettings& st, std::string* o, std::vec
     ColourAttr(o, "stroke", WallKindColour(kind));
     StyleAttrs(o, state);
     o->push_back('>');
-    Title(o, Lines(WallInfoLines(map, i)));
+    Title(o, Lines(WallInfoLines(map, i, SIZE_MAX)));
     o->append("</path>\n");
     if (want_labels) {
       std::string text = LabelText(st.label_walls, st.label_tags, i, w.lotag, w.hitag);

@@ -106,10 +106,28 @@ TEST(InspectLines, WallsAndSectorsInTheirFixedLayout) {
          m->wall[1].y = INT32_MAX;
        },
        true, 0,
-       // sqrt(2) * (2^32 - 1) = 6074000998.5: the line is 79 columns, so its last digit is cut
-       {"Wall 0  (-2147483648,-2147483648) -> (2147483647,2147483647)  length 607400099",
+       // sqrt(2) * (2^32 - 1) = 6074000998.5: with it the line would be 79 columns, so the
+       // length is left out whole
+       {"Wall 0  (-2147483648,-2147483648) -> (2147483647,2147483647)",
         "point2 1  one-sided  lotag 0  hitag 0", "shade 0  pal 0  repeat 8,8  flags 0x0000",
         "tile 0"}},
+      {"every_flag_and_the_widest_fields",
+       [](Tmap* m) {
+         m->wall[0].cstat = FlagsOf<wallcstat>(0xffff);
+         m->wall[0].shade = -128;
+         m->wall[0].pal = -128;
+         m->wall[0].xrepeat = m->wall[0].yrepeat = -128;
+         m->wall[0].nextwall = m->wall[0].nextsector = -32768;
+         m->wall[0].lotag = m->wall[0].hitag = 65535;
+         m->wall[0].picnum = 7;
+         m->wall[0].overpicnum = 560;
+       },
+       true, 0,
+       // the flag names stop at the first that would pass column 78
+       {"Wall 0  (0,0) -> (1000,0)  length 1000",
+        "point2 1  nextwall -32768  nextsector -32768  lotag 65535  hitag 65535",
+        "shade -128  pal -128  repeat -128,-128  flags 0xffff blocking two-textures",
+        "tile 7 SLIMY_BRICK  over 560 GLASS"}},
       {"point2_outside", [](Tmap* m) { m->wall[3].point2 = -7; }, true, 3,
        {"Wall 3  (0,1000)  (point2 outside the walls)", "point2 -7  one-sided  lotag 0  hitag 0",
         "shade 0  pal 0  repeat 8,8  flags 0x0000", "tile 0"}},
@@ -138,16 +156,45 @@ TEST(InspectLines, WallsAndSectorsInTheirFixedLayout) {
   scene::DropNames();
 }
 
-TEST(InspectLines, CutAt78ColumnsAndNoneForARecordOutsideItsArray) {
-  std::string header = "// names\n#define ";
-  header += std::string(300, 'N');
-  header += " 0\n#define end 1\n";
+// Only a tile name is shortened, in the room the numbers leave, its last kept character
+// replaced by '~'; one that fits exactly stays whole.
+TEST(InspectLines, LongNamesAreShortenedAndNoLineIsForARecordOutsideItsArray) {
+  const std::string n71(71, 'N'), n300(300, 'L');
+  const std::string header = "// names\n#define " + n300 + " 0\n#define " + n71 +
+                             " 1\n#define " + n71 + "X 2\n#define GLASS 560\n#define end 3\n";
   scene::UseNames(header.c_str());
-  Tmap* m = Rooms();
-  for (const auto& lines : {WallInfoLines(m, 0), SectorInfoLines(m, 2)}) {
-    ASSERT_EQ(lines.size(), 4u);
-    for (const std::string& l : lines) EXPECT_LE(l.size(), 78u) << l;
+  const struct {
+    const char* name;
+    void (*change)(Tmap*);
+    bool wall;
+    size_t line;
+    std::string text;
+  } cases[] = {
+      {"fits_exactly", [](Tmap* m) { m->wall[0].picnum = 1; }, true, 3, "tile 1 " + n71},
+      {"one_too_long", [](Tmap* m) { m->wall[0].picnum = 2; }, true, 3,
+       "tile 2 " + n71.substr(0, 70) + "~"},
+      {"masked_keeps_the_over_number",
+       [](Tmap* m) {
+         m->wall[0].cstat = FlagsOf<wallcstat>(0x0010);
+         m->wall[0].overpicnum = 560;
+       },
+       true, 3, "tile 0 " + n300.substr(0, 60) + "~  over 560"},
+      {"floor_tile", [](Tmap*) {}, false, 2, "floor tile 0 " + n300.substr(0, 64) + "~"},
+  };
+  for (const auto& c : cases) {
+    Tmap* m = Rooms();
+    c.change(m);
+    const std::vector<std::string> lines = c.wall ? WallInfoLines(m, 0) : SectorInfoLines(m, 2);
+    ASSERT_EQ(lines.size(), 4u) << c.name;
+    EXPECT_EQ(lines[c.line], c.text) << c.name;
+    for (const std::string& l : lines) EXPECT_LE(l.size(), 78u) << c.name << ": " << l;
+    // Whole, without the strip's columns (the svg titles, plantool info after the lines).
+    const std::vector<std::string> whole =
+        c.wall ? WallInfoLines(m, 0, SIZE_MAX) : SectorInfoLines(m, 2, -1, SIZE_MAX);
+    EXPECT_EQ(whole[c.line].find('~'), std::string::npos) << c.name;
+    MapFree(m);
   }
+  Tmap* m = Rooms();
   EXPECT_TRUE(WallInfoLines(m, 12).empty());
   EXPECT_TRUE(WallInfoLines(m, -1).empty());
   EXPECT_TRUE(SectorInfoLines(m, 3).empty());

@@ -264,6 +264,16 @@ std::vector<LoopCase> Cases() {
   v.push_back({.name = "pen_needs_the_left_button_alone",
                .steps = {Keys({'*'}, 100, 100), Hold(5, 200, 100), Hold(0, 200, 100)},
                .same_screen_as_idle = true});
+  // The classic redraw sends the position home and leaves the centre mark's colour and thin
+  // line: the pen goes on from (0,0) that way.
+  v.push_back({.name = "pen_after_a_classic_redraw",
+               .steps = {Keys({'*'}, 100, 100), Keys({'+'}, 100, 100), Hold(1, 200, 100),
+                         Hold(0, 200, 100)},
+               .scale = 40, .pixels = [] {
+                 EXPECT_EQ(Pixel(100, 50), 9);
+                 EXPECT_EQ(Pixel(100, 49), 0);
+                 EXPECT_EQ(Pixel(100, 51), 0);
+               }});
   v.push_back({.name = "redraw_removes_the_trail",
                .steps = {Keys({'*'}, 100, 100), Hold(1, 200, 100), Hold(0, 200, 100),
                          Keys({'+'})},

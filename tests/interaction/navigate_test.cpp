@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "interaction/inspect.h"
@@ -177,6 +179,74 @@ TEST_F(Navigation, StatusLineFollowsThePointerOnItsRowAlone) {
   EXPECT_GT(CountColour(7, 5, 469, 634, 478), 0);
 }
 
+// The status line at the widest values: the centre is left out first, then the words shorten;
+// the pointer, sector, scale, levels, pick mode and flags stay whole.
+struct StatusCase {
+  const char* name;
+  PickMode mode;
+  int32_t centrex, centrey, scale;
+  int16_t x, y;
+  bool all_on;  // drag, hover, clip and clear method on
+  const char* text;
+};
+
+TEST_F(Navigation, StatusLineKeepsItsFieldsWholeAtEveryValue) {
+  constexpr int32_t MIN = INT32_MIN, MAX = INT32_MAX;
+  const StatusCase cases[] = {
+      {"whole", PICK_SPRITES, 0, 0, 49, 279, 170, false,
+       "at -1960,-1078  sector 0  scale 49  centre 0,0  sprites 5 walls 0  dHxm"},
+      {"sectors_mode_leaves_the_centre_out", PICK_SECTORS, 0, 0, 49, 279, 170, false,
+       "at -1960,-1078  sector 0  scale 49  sprites 5 walls 0  sectors  dHxm"},
+      {"walls_mode_far_off", PICK_WALLS, MAX, 0, 32767, 319, 192, true,
+       "at 2147483647,0  sector -  scale 32767  sprites 5 walls 0  walls  DHXM"},
+      {"widest_shortens_the_words", PICK_SECTORS, MIN, MIN, 32767, 319, 192, true,
+       "at -2147483648,-2147483648  sec -  scale 32767  levels 5,0  sectors  DHXM"},
+  };
+  const auto put = [](PickMode mode, int32_t cx, int32_t cy, int32_t scale, bool on) {
+    Inspect.mode = mode;
+    Screen.centrex = cx;
+    Screen.centrey = cy;
+    Screen.scalex = Screen.scaley = scale;
+    Dragmap = Screen.clipframe = Screen.clearmethod = on ? 1 : 0;
+  };
+  for (const StatusCase& c : cases) {
+    put(c.mode, c.centrex, c.centrey, c.scale, c.all_on);
+    EXPECT_EQ(StatusText(map, c.x, c.y), c.text) << c.name;
+  }
+  // Every mode at the far corners of the map range and of the screen.
+  const int32_t far[] = {MIN, -1000000000, 0, MAX};
+  for (PickMode mode : {PICK_SPRITES, PICK_WALLS, PICK_SECTORS})
+    for (int32_t cx : far)
+      for (int32_t cy : far)
+        for (int32_t scale : {2, 32767})
+          for (auto [x, y] : {std::pair<int16_t, int16_t>{0, 0}, {639, 479}, {319, 192}}) {
+            put(mode, cx, cy, scale, true);
+            const std::string t = StatusText(map, x, y);
+            const std::string at = "at " + std::to_string(ScreenXMapX(x)) + "," +
+                                   std::to_string(ScreenYMapY(y)) + "  ";
+            const std::string end = std::string(mode == PICK_WALLS     ? "  walls"
+                                                : mode == PICK_SECTORS ? "  sectors"
+                                                                       : "") +
+                                    "  DHXM";
+            EXPECT_LE(t.size(), 78u) << t;
+            EXPECT_EQ(t.rfind(at, 0), 0u) << t;
+            EXPECT_NE(t.find("  scale " + std::to_string(scale) + "  "), std::string::npos) << t;
+            EXPECT_EQ(t.substr(t.size() - std::min(t.size(), end.size())), end) << t;
+          }
+  // A five-digit sector under the pointer at the far corner: still every field, in 77 columns.
+  Tmap* many = MapNew();
+  const MapPoint tiny[3] = {{0, 0}, {8, 0}, {0, 8}};
+  for (int i = 0; i < 10000; ++i) MapAddSector(many, tiny, 3, 0, -1024);
+  const MapPoint corner[3] = {{MIN, MIN}, {MIN + 100000, MIN}, {MIN, MIN + 100000}};
+  MapAddSector(many, corner, 3, 0, -1024);
+  put(PICK_SECTORS, MIN + 10, MIN + 10, 32767, true);
+  EXPECT_EQ(StatusText(many, 319, 192),
+            "at -2147483638,-2147483638  sec 10000  scale 32767  levels 5,0  sectors  DHXM");
+  InspectForget();  // the pick's grid described that level
+  MapFree(many);
+  Dragmap = 0;
+}
+
 TEST_F(Navigation, HelpPanelPausesTheViewAndItsClosingKeyDoesNothingElse) {
   // The plan as a redraw leaves it (the start-up screen also holds the memory line).
   Run({At(320, 300, {'s', 's', 's', 's', 's', 's'})});
@@ -199,6 +269,52 @@ TEST_F(Navigation, HelpPanelPausesTheViewAndItsClosingKeyDoesNothingElse) {
   // Closing the window while it shows still leaves (the script's end stands for it).
   Run({At(320, 300, {0, 59})});
   EXPECT_EQ(ScriptReads(), 2);
+}
+
+// The pen's trail with an extra drawing between its segments: exactly the trail of the same
+// readings with no extra, yellow to its end; after an extra's redraw of the plan (which wipes
+// the first segment, as a classic redraw does) the later segments are still thick and yellow.
+struct PenCase {
+  const char* name;
+  bool status_remembered;              // the status line on from the settings, no key pressed
+  std::vector<std::vector<int>> keys;  // keys typed with the button held, after the first segment
+  bool redraws = false;                // the keys draw the plan again
+};
+
+TEST_F(Navigation, ThePenKeepsItsColourWhateverTheExtrasDraw) {
+  const PenCase cases[] = {
+      {"status_line_by_c", false, {{'c'}}},
+      {"status_line_remembered", true, {}},
+      {"find_prompt_typed_and_closed", true, {{'f'}, {'t'}, {8}, {27}}},
+      {"nothing_to_link_on_row_5", false, {{'l'}}},
+      {"cut_plan_redraw", true, {{'x'}, {'x'}}, true},
+      {"pick_mode_redraws", false, {{9}, {9}, {9}}, true},
+      {"fit_redraw", false, {{0, 71}}, true},
+      {"help_panel_opened_and_closed", true, {{0, 59}, {'q'}}, true},
+  };
+  // The script with the extra (on) or the same readings without their keys (off).
+  const auto trail = [&](const PenCase& c, bool on) {
+    scene::StopView();
+    ResetNavigate();
+    scene::StartView(map);
+    if (on && c.status_remembered) StartNavigation(map, "", true);
+    std::vector<ScriptStep> steps = {At(100, 100, {'*'}), At(200, 100, {}, 1)};
+    for (const std::vector<int>& k : c.keys)
+      steps.push_back(At(200, 100, on ? k : std::vector<int>{}, 1));
+    for (const ScriptStep& s : {At(200, 150, {}, 1), At(130, 170, {}, 1), At(130, 170)})
+      steps.push_back(s);
+    Run(steps);
+    return scene::Region(0, 0, VIDEO_W - 1, 388);
+  };
+  for (const PenCase& c : cases) {
+    const std::vector<uint8_t> plain = trail(c, false);
+    const std::vector<uint8_t> with = trail(c, true);
+    for (int x : {199, 200, 201}) EXPECT_EQ(Pixel(x, 125), 14) << c.name;  // the second segment
+    EXPECT_EQ(Pixel(165, 160), 14) << c.name;                               // the third
+    if (!c.redraws) {
+      EXPECT_EQ(with, plain) << c.name;
+    }
+  }
 }
 
 // ---- Reload and the file watch ----

@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/display.h"
 #include "platform/font.h"
@@ -292,6 +293,39 @@ TEST_F(Shapes, CleardeviceBlanksTheScreenAndHomesThePosition) {
   EXPECT_EQ(CountLit(), 0);
   lineto(3, 0);
   EXPECT_TRUE(SamePixels(Lit(), (Pts{{0, 0}, {1, 0}, {2, 0}, {3, 0}})));
+}
+
+// What a drawing inside a KeepDrawing changes is put back: the lines, bars and text after it
+// are those of the same calls with the drawing left out.
+TEST_F(Shapes, KeepDrawingPutsBackColourStyleFillPositionAndClip) {
+  const auto after = [](bool with_drawing) {
+    cleardevice();
+    setcolor(14);
+    setlinestyle(LS_DOTTED, 0, LT_THICK);
+    setfillstyle(FILL_SOLID, 5);
+    SetClipRect(0, 0, 400, 300);
+    moveto(50, 60);
+    if (with_drawing) {
+      const KeepDrawing keep;
+      setcolor(7);
+      setlinestyle(LS_USER, 0xF0F0, LT_NORM);
+      setfillstyle(FILL_EMPTY, 0);
+      ClearClipRect();
+      moveto(500, 350);  // what it draws lies below the rows compared
+      outtext("moves");
+      moveto(600, 400);
+      bar(500, 400, 510, 410);
+    }
+    lineto(450, 90);   // from (50, 60), thick and dotted, in yellow, cut at x 400
+    bar(10, 200, 20, 210);
+    outtextxy(380, 280, "ab");
+    const std::vector<uint8_t> screen(&VideoRam[0][0], &VideoRam[0][0] + VIDEO_W * 300);
+    return screen;
+  };
+  const std::vector<uint8_t> plain = after(false);
+  EXPECT_EQ(Pixel(198, 71), 14);
+  EXPECT_EQ(Pixel(15, 205), 5);
+  EXPECT_EQ(after(true), plain);
 }
 
 TEST(Surface, OpeningGivesTheScreenSizeAndTheStartState) {

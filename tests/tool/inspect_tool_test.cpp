@@ -160,6 +160,47 @@ TEST_F(Tool, JsonLinesCarryEveryField) {
   EXPECT_EQ(info["lines"].size(), 4u);
   EXPECT_EQ(info["lines"][2], "floor tile 40 Medkit");
   EXPECT_EQ(info["sector"]["lotag"], 9);
+  EXPECT_EQ(info["fields"], nlohmann::json::parse(R"({"first_wall":4,"last_wall":7,"walls":4,
+      "outside_the_walls":false,"lotag":9,"hitag":0,"sprites":1,"floor_z":0,"ceiling_z":-8192,
+      "height":8192,"floor_tile":40,"floor_name":"Medkit","ceiling_tile":0,"ceiling_name":""})"));
+}
+
+// A wall whose numbers and names do not fit the strip's columns: the lines leave out whole
+// fields, the text output prints those lines whole after them, the JSON gives every field.
+TEST_F(Tool, InfoGivesWhatTheLinesLeaveOutWhole) {
+  const std::string longname(90, 'Q');
+  WriteFile(dir + "/names.h", "// invented names\n#define " + longname + " 1700\n#define end 1\n");
+  map->wall[0].x = map->wall[0].y = INT32_MIN;
+  map->wall[1].x = map->wall[1].y = INT32_MAX;
+  map->wall[0].cstat = FlagsOf<wallcstat>(0xffff);
+  map->wall[0].picnum = 1700;
+  WriteFile(dir + "/level.map", MapBytes(map));
+  const std::string line1 = "Wall 0  (-2147483648,-2147483648) -> (2147483647,2147483647)";
+  const std::string line3 = "shade 0  pal 0  repeat 8,8  flags 0xffff";
+  const std::string flags =
+      " blocking two-textures align-bottom x-flip masked one-way hitscan translucent y-flip"
+      " translucent2 ? ? ? ? ? ?";
+  RunResult r = Tool_({"info", "level.map", "wall", "0"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, line1 + "\npoint2 1  one-sided  lotag 0  hitag 0\n" + line3 +
+                       " blocking two-textures align-bottom\n" + "tile 1700 " +
+                       longname.substr(0, 59) + "~  over 0\n" + "line 1 in full: " + line1 +
+                       "  length 6074000998\nline 3 in full: " + line3 + flags +
+                       "\nline 4 in full: tile 1700 " + longname + "  over 0\n");
+  r = Tool_({"info", "--json", "level.map", "wall", "0"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto info = nlohmann::json::parse(r.out);
+  EXPECT_EQ(info["lines"][0], line1);
+  const nlohmann::json& f = info["fields"];
+  EXPECT_EQ(f["x"], INT32_MIN);
+  EXPECT_EQ(f["end_y"], INT32_MAX);
+  EXPECT_EQ(f["length"], 6074000998);
+  EXPECT_EQ(f["flags"], 65535);
+  EXPECT_EQ(f["flag_names"].size(), 16u);
+  EXPECT_EQ(f["flag_names"][9], "translucent2");
+  EXPECT_EQ(f["name"], longname);
+  EXPECT_EQ(f["over"], 0);
+  EXPECT_EQ(f["over_name"], "");
 }
 
 // The PNG's palette indices, read back through the palette; empty when unreadable.

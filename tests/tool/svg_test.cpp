@@ -196,6 +196,22 @@ TEST(SvgWalls, EachDrawnWallIsOneElementWithItsKindColourAndDash) {
   }
 }
 
+// A title has no strip's columns to keep to: the fields the strip leaves out are there whole.
+TEST(SvgWalls, TitlesHoldTheInformationLinesWhole) {
+  Tmap* m = RoomRow(2);
+  m->wall[0].x = m->wall[0].y = INT32_MIN;
+  m->wall[1].x = m->wall[1].y = INT32_MAX;
+  m->wall[0].cstat = FlagsOf<wallcstat>(0x03ff);
+  Svg svg(SvgOf(m));
+  ASSERT_TRUE(svg.WellFormed());
+  xmlNodePtr e = svg.Id("wall-0");
+  ASSERT_NE(e, nullptr);
+  const std::string title = Content(e);
+  EXPECT_NE(title.find("(2147483647,2147483647)  length 6074000998\n"), std::string::npos) << title;
+  EXPECT_NE(title.find(" hitscan translucent y-flip translucent2\n"), std::string::npos) << title;
+  MapFree(m);
+}
+
 TEST(SvgWalls, LevelsAndTheOneWayRuleChooseTheWallsWhereverTheyLie) {
   Tmap* m = RoomRow(2);
   const int shared = SharedWall(m);
