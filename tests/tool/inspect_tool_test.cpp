@@ -252,6 +252,9 @@ TEST_F(Tool, RenderPickLinksAndFindAreTheWindowsScreen) {
   for (int k : Typed("tag 5")) find.push_back(k);
   find.push_back(13);
   find.push_back('n');
+  std::vector<int> both = {'f'};
+  for (int k : Typed("tile 40 lotag 9")) both.push_back(k);
+  both.push_back(13);
   const struct {
     const char* name;
     std::vector<std::string> options;
@@ -267,6 +270,7 @@ TEST_F(Tool, RenderPickLinksAndFindAreTheWindowsScreen) {
        {"--links", "wall:5"},
        {{360, 190, 0, 0, {9}}, {360, 190, 0, 0, {}}, {360, 190, 0, 0, {'l'}}}},
       {"find_second_match", {"--find", "tag 5", "--match", "2"}, {{600, 370, 0, 0, find}}},
+      {"find_two_conditions", {"--find", "tile 40 lotag 9"}, {{600, 370, 0, 0, both}}},
       {"fit", {"--fit"}, {{600, 370, 0, 0, {'+', '+', 0, 71}}}},
       // zoomed in until the rooms' walls cross the frame, which only the cut plan draws
       {"clip",
@@ -308,6 +312,7 @@ TEST_F(Tool, RenderRefusesRecordsOutsideTheLevelAndBadQueries) {
       {"--pick", "wall:8"},      {"--pick", "door:1"},       {"--pick", "wall"},
       {"--links", "sector:-1"},  {"--find", "colour red"},   {"--match", "2"},
       {"--find", "tag 5", "--match", "4"},                  {"--pick", "wall:1", "--select", "0"},
+      {"--find", "tag 5 lotag"},
   };
   for (const auto& opts : bad) {
     std::vector<std::string> args = {"render", "level.map", "-o", "bad.png"};
