@@ -72,11 +72,12 @@ uint8_t FieldsHolding(uint16_t lo, uint16_t hi, uint16_t a, uint16_t b, uint8_t 
   return f;
 }
 
-// The words of a text, split at spaces (a tab is part of a word, as in names.h).
-std::vector<std::string> SpaceWords(const std::string& text) {
+// The first words of a text, at most limit of them, split at spaces (a tab is part of a
+// word, as in names.h).
+std::vector<std::string> SpaceWords(const std::string& text, size_t limit) {
   std::vector<std::string> out;
   size_t i = 0;
-  while (i < text.size()) {
+  while (i < text.size() && out.size() < limit) {
     while (i < text.size() && text[i] == ' ') ++i;
     size_t j = i;
     while (j < text.size() && text[j] != ' ') ++j;
@@ -213,7 +214,8 @@ std::string ClassNames() {
 
 bool ParseFindQuery(const std::string& text, FindQuery* q, std::string* why) {
   q->conditions.clear();
-  const std::vector<std::string> words = SpaceWords(text);
+  // One word past the most conditions' words is enough to tell that there are too many.
+  const std::vector<std::string> words = SpaceWords(text, 2 * QUERY_MAX_CONDITIONS + 1);
   if (words.empty()) {
     *why = "empty query";
     return false;

@@ -161,8 +161,9 @@ TEST(ParseFindQuery, WordsNumbersAndTexts) {
 }
 
 TEST(ParseFindQuery, SeveralConditionsAndTheWordThatFailed) {
-  std::string seventeen;
-  for (int i = 0; i < 17; ++i) seventeen += "tag 1 ";
+  std::string sixteen;
+  for (int i = 0; i < 16; ++i) sixteen += "tag 1 ";
+  const std::string seventeen = sixteen + "hitag 2";
   const struct {
     std::string text;
     std::vector<QueryKind> kinds;  // what parsed (empty: nothing)
@@ -177,6 +178,7 @@ TEST(ParseFindQuery, SeveralConditionsAndTheWordThatFailed) {
       {"name door slab", {}, "unknown word slab ("},
       {"sprite 3 class", {}, "class needs a text"},
       {"class Enemy tile 1", {}, "no class Enemy ("},
+      {sixteen, std::vector<QueryKind>(16, QUERY_TAG), ""},
       {seventeen, {}, "more than 16 conditions"},
   };
   for (const auto& c : cases) {
