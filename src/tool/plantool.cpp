@@ -704,9 +704,9 @@ const std::vector<Command>& Commands() {
        "Exit 0 when something is linked, 1 when nothing is. The n and N keys step through\n"
        "the links in this order.\n"
        "\n"
-       "  --tag lo|hi|both  lo: the record's lotag against the others' lotags only; hi:\n"
-       "                its hitag against their hitags only; both (the default): either\n"
-       "                of its tags against either of theirs, as l first shows them\n"
+       "  --tag lo|hi|both  lo: the record's lotag against the others' lotags only;\n"
+       "                    hi: its hitag against their hitags only; both (the\n"
+       "                    default): either of its tags against either of theirs\n"
        "  --names FILE  the tile names (default: names.h, if present)\n"
        "  --json        one object per line: record, index, field, x, y, sector, tile,\n"
        "                name, lotag, hitag\n",
