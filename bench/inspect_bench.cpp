@@ -100,5 +100,10 @@ BENCHMARK_CAPTURE(BM_Links, stress, StressLevel)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Find, stress_tile, StressLevel, "tile 1680")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Find, stress_class, StressLevel, "class enemy")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Find, stress_tag, StressLevel, "tag 0")->Unit(benchmark::kMicrosecond);
+// The most a query can ask: sixteen conditions, each matching every record.
+BENCHMARK_CAPTURE(BM_Find, stress_16_conditions, StressLevel,
+                  "tag 0 tag 0 tag 0 tag 0 tag 0 tag 0 tag 0 tag 0 tag 0 tag 0 tag 0 tag 0 tag 0 "
+                  "tag 0 tag 0 tag 0")
+    ->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -148,7 +148,24 @@ bool AnyInspection() {
 void ClearLinks() {
   Inspect.linked = false;
   Inspect.links.clear();
+  Inspect.linktags = LINKS_BOTH;
+  Inspect.link = -1;
   Inspect.row5.clear();
+}
+
+// The word row 5 names the linking tags by, as find's queries name them.
+const char* LinkTagsWord(uint8_t tags) {
+  return tags == LINK_LOTAG ? "lotag" : tags == LINK_HITAG ? "hitag" : "tag";
+}
+
+// Row 5 while links show: their count, or the link n and N stepped to.
+std::string LinkRowText() {
+  if (Inspect.link < 0 || static_cast<size_t>(Inspect.link) >= Inspect.links.size())
+    return LinkCountText(Inspect.links, Inspect.linktags);
+  const RecordRef& r = Inspect.links[static_cast<size_t>(Inspect.link)].ref;
+  return Format("%s link %d of %zu: %s %d", LinkTagsWord(Inspect.linktags),
+                static_cast<int>(Inspect.link + 1), Inspect.links.size(), RecordWord(r.kind),
+                static_cast<int>(r.index));
 }
 
 }  // namespace
@@ -368,11 +385,11 @@ void DrawStripRow(int row, const std::string& text, int colour) {
   outtextxy(Screen.mapleft, y, Cut(text).c_str());
 }
 
-std::string LinkCountText(const std::vector<Link>& links) {
+std::string LinkCountText(const std::vector<Link>& links, uint8_t tags) {
   size_t n[3] = {0, 0, 0};
   for (const Link& l : links) ++n[l.ref.kind];
-  return Format("%zu linked: %zu sprites, %zu walls, %zu sectors", links.size(), n[RECORD_SPRITE],
-                n[RECORD_WALL], n[RECORD_SECTOR]);
+  return Format("%s links %zu: %zu sprites, %zu walls, %zu sectors", LinkTagsWord(tags),
+                links.size(), n[RECORD_SPRITE], n[RECORD_WALL], n[RECORD_SECTOR]);
 }
 
 // ---- Picks ----
@@ -492,6 +509,13 @@ int16_t InspectSetPick(Tmap* map, RecordRef ref) {
 }
 
 int16_t InspectToggleLinks(const Tmap* map) {
+  if (Inspect.linked && Inspect.linktags != LINK_HITAG) {
+    // Narrowed, from the same pick: both tags, then its lotag only, then its hitag only.
+    Inspect.linktags = Inspect.linktags == LINKS_BOTH ? LINK_LOTAG : LINK_HITAG;
+    Inspect.links = FindLinks(map, Inspect.linkfrom, Inspect.linktags);
+    Inspect.link = -1;
+    return 1;
+  }
   if (Inspect.linked || !Inspect.row5.empty()) {
     const bool had = Inspect.linked;
     ClearLinks();
@@ -510,7 +534,9 @@ int16_t InspectToggleLinks(const Tmap* map) {
   }
   Inspect.linked = true;
   Inspect.linkfrom = from;
-  Inspect.links = FindLinks(map, from);
+  Inspect.linktags = LINKS_BOTH;
+  Inspect.link = -1;
+  Inspect.links = FindLinks(map, from, Inspect.linktags);
   return 1;
 }
 
@@ -568,6 +594,18 @@ int16_t InspectRunQuery(const Tmap* map, const std::string& text) {
 }
 
 int16_t InspectStepMatch(const Tmap* map, int direction) {
+  if (Inspect.linked) {
+    // The linked records in the order plantool links lists them; the first n takes the first,
+    // the first N the last.
+    const auto n = static_cast<int32_t>(Inspect.links.size());
+    if (n == 0) return 0;
+    if (Inspect.link < 0)
+      Inspect.link = direction > 0 ? 0 : n - 1;
+    else
+      Inspect.link = ((Inspect.link + direction) % n + n) % n;
+    CentreOn(map, Inspect.links[static_cast<size_t>(Inspect.link)].ref);
+    return 1;
+  }
   const auto n = static_cast<int32_t>(Inspect.matches.size());
   if (n == 0) return 0;
   Inspect.match = ((Inspect.match + direction) % n + n) % n;
@@ -590,7 +628,7 @@ void DrawInspectRows(const Tmap* map) {
   std::string row5;
   if (Inspect.mode == PICK_WALLS) row5 = "pick: walls";
   if (Inspect.mode == PICK_SECTORS) row5 = "pick: sectors";
-  std::string extra = Inspect.linked ? LinkCountText(Inspect.links) : Inspect.row5;
+  std::string extra = Inspect.linked ? LinkRowText() : Inspect.row5;
   if (!extra.empty()) row5 += (row5.empty() ? "" : "   ") + extra;
   if (!row5.empty()) DrawStripRow(5, row5, INFO_COLOUR);
   if (Inspect.prompt) {

@@ -33,6 +33,8 @@ struct Tinspect {
   bool linked = false;            // links are shown and hover picking pauses
   RecordRef linkfrom{RECORD_SPRITE, -1};  // the record whose links are shown
   std::vector<Link> links;        // the records linked to it
+  uint8_t linktags = LINKS_BOTH;  // which of its tags link (l cycles both, lotag, hitag)
+  int32_t link = -1;              // the link n and N stepped to, -1 none yet
   std::string row5;               // a message for row 5 ("nothing picked to link")
   bool prompt = false;            // the find prompt is open and takes every key
   std::string input;              // the prompt's text
@@ -104,8 +106,8 @@ std::vector<std::string> SectorInfoLines(const Tmap* map, int32_t sector, int32_
 // Strip row 1..9, y 389..469: cleared and written in the colour, cut at 78 columns (the callers'
 // texts are laid out to fit; the cut only keeps a stray one off the next cell).
 void DrawStripRow(int row, const std::string& text, int colour);
-// "N linked: S sprites, W walls, C sectors".
-std::string LinkCountText(const std::vector<Link>& links);
+// "tag links N: S sprites, W walls, C sectors" ("lotag links", "hitag links" when narrowed).
+std::string LinkCountText(const std::vector<Link>& links, uint8_t tags = LINKS_BOTH);
 
 // ---- Picks ----
 
@@ -128,14 +130,16 @@ int16_t InspectHover(const Tmap* map);
 int16_t InspectPickUnderPointer(const Tmap* map);
 // Sets the mode and the pick outright (plantool --pick); sprites go through the selection.
 int16_t InspectSetPick(Tmap* map, RecordRef ref);
-// l: shows the links of the current pick, or clears them.
+// l: shows the links of the current pick by both tags, then by its lotag only, then by its
+// hitag only, then clears them.
 int16_t InspectToggleLinks(const Tmap* map);
 // f: opens the prompt. Keys while it is open go to InspectPromptKey.
 void InspectOpenPrompt();
 int16_t InspectPromptKey(const Tmap* map, int16_t code);
 // Runs a query as Enter does: marks the matches and centres on the first.
 int16_t InspectRunQuery(const Tmap* map, const std::string& text);
-// n and N: the next (+1) or previous (-1) match, wrapping, centred.
+// n and N: the next (+1) or previous (-1) match, wrapping, centred; while links show, the
+// next or previous linked record instead.
 int16_t InspectStepMatch(const Tmap* map, int direction);
 
 // ---- Drawing ----

@@ -1,7 +1,9 @@
 // Tag links and find queries over a level's sprites, walls and sectors.
 #include "interaction/query.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "map/geometry.h"
 #include "view/kinds.h"
@@ -58,13 +60,39 @@ constexpr Word WORDS[] = {
     {"sector", QUERY_SECTOR, 0, 65535},
 };
 
-// Whether a record's tag pair holds a value.
-uint8_t FieldsHolding(uint16_t lo, uint16_t hi, uint16_t a, uint16_t b) {
+// Which fields of a record's tag pair (lo, hi) hold one of the pick's values (a its lotag, b
+// its hitag): any against any for both tags; narrowed, the pick's lotag against lotags only
+// or its hitag against hitags only.
+uint8_t FieldsHolding(uint16_t lo, uint16_t hi, uint16_t a, uint16_t b, uint8_t tags) {
+  if (tags == LINK_LOTAG) return a != 0 && lo == a ? LINK_LOTAG : 0;
+  if (tags == LINK_HITAG) return b != 0 && hi == b ? LINK_HITAG : 0;
   uint8_t f = 0;
   if ((a != 0 && lo == a) || (b != 0 && lo == b)) f |= LINK_LOTAG;
   if ((a != 0 && hi == a) || (b != 0 && hi == b)) f |= LINK_HITAG;
   return f;
 }
+
+// The first words of a text, at most limit of them, split at spaces (a tab is part of a
+// word, as in names.h).
+std::vector<std::string> SpaceWords(const std::string& text, size_t limit) {
+  std::vector<std::string> out;
+  size_t i = 0;
+  while (i < text.size() && out.size() < limit) {
+    while (i < text.size() && text[i] == ' ') ++i;
+    size_t j = i;
+    while (j < text.size() && text[j] != ' ') ++j;
+    if (j > i) out.push_back(text.substr(i, j - i));
+    i = j;
+  }
+  return out;
+}
+
+// A word of the user's as a message shows it: at most 24 bytes.
+std::string Quoted(const std::string& word) { return word.substr(0, 24); }
+
+// The records one condition matches, sprites, then walls, then sectors, each by index.
+std::vector<RecordRef> ConditionMatches(const Tmap* map, const Tnametable* names,
+                                        const FindCondition& q);
 
 }  // namespace
 
@@ -137,14 +165,16 @@ bool RecordPoint(const Tmap* map, RecordRef ref, int32_t* x, int32_t* y) {
   return true;
 }
 
-std::vector<Link> FindLinks(const Tmap* map, RecordRef pick) {
+std::vector<Link> FindLinks(const Tmap* map, RecordRef pick, uint8_t tags) {
   std::vector<Link> out;
   uint16_t a, b;
   RecordTags(map, pick, &a, &b);
+  if (tags == LINK_LOTAG) b = 0;
+  if (tags == LINK_HITAG) a = 0;
   if (a == 0 && b == 0) return out;
   auto consider = [&](RecordKind kind, int32_t i, uint16_t lo, uint16_t hi) {
     if (kind == pick.kind && i == pick.index) return;
-    const uint8_t f = FieldsHolding(lo, hi, a, b);
+    const uint8_t f = FieldsHolding(lo, hi, a, b, tags);
     if (f) out.push_back({{kind, i}, f});
   };
   for (int32_t i = 0; i < map->numsprites; ++i)
@@ -165,6 +195,14 @@ const char* LinkFieldsText(uint8_t fields) {
   }
 }
 
+bool LinkTagsOf(const std::string& word, uint8_t* tags) {
+  if (word == "lo") *tags = LINK_LOTAG;
+  else if (word == "hi") *tags = LINK_HITAG;
+  else if (word == "both") *tags = LINKS_BOTH;
+  else return false;
+  return true;
+}
+
 std::string ClassNames() {
   std::string s;
   for (int c = 0; c < SPRITECLASS_COUNT; ++c) {
@@ -175,56 +213,95 @@ std::string ClassNames() {
 }
 
 bool ParseFindQuery(const std::string& text, FindQuery* q, std::string* why) {
-  // The first word, then the rest with the spaces around it dropped.
-  size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
-  size_t j = i;
-  while (j < text.size() && text[j] != ' ') ++j;
-  const std::string word = text.substr(i, j - i);
-  while (j < text.size() && text[j] == ' ') ++j;
-  size_t end = text.size();
-  while (end > j && text[end - 1] == ' ') --end;
-  const std::string rest = text.substr(j, end - j);
-  if (word.empty()) {
+  q->conditions.clear();
+  // One word past the most conditions' words is enough to tell that there are too many.
+  const std::vector<std::string> words = SpaceWords(text, 2 * QUERY_MAX_CONDITIONS + 1);
+  if (words.empty()) {
     *why = "empty query";
     return false;
   }
-  if (word == "name" || word == "class") {
-    if (rest.empty()) {
-      *why = word + " needs a text";
+  // Each condition is a word and one value; the reason names the word that failed.
+  for (size_t i = 0; i < words.size(); i += 2) {
+    const std::string& word = words[i];
+    const bool valued = i + 1 < words.size();
+    const std::string value = valued ? words[i + 1] : std::string();
+    if (q->conditions.size() == QUERY_MAX_CONDITIONS) {
+      *why = "more than " + std::to_string(QUERY_MAX_CONDITIONS) + " conditions";
       return false;
     }
-    q->kind = word == "name" ? QUERY_NAME : QUERY_CLASS;
-    q->number = 0;
-    q->text = rest;
-    if (q->kind == QUERY_CLASS) {
-      for (int c = 0; c < SPRITECLASS_COUNT; ++c) {
-        if (rest == SpriteClassName(static_cast<SpriteClass>(c))) {
-          q->number = c;
-          return true;
+    FindCondition c{QUERY_TILE, 0, ""};
+    if (word == "name" || word == "class") {
+      if (!valued) {
+        *why = word + " needs a text";
+        return false;
+      }
+      c.kind = word == "name" ? QUERY_NAME : QUERY_CLASS;
+      c.text = value;
+      if (c.kind == QUERY_CLASS) {
+        bool known = false;
+        for (int k = 0; k < SPRITECLASS_COUNT && !known; ++k) {
+          if (value == SpriteClassName(static_cast<SpriteClass>(k))) {
+            c.number = k;
+            known = true;
+          }
+        }
+        if (!known) {
+          *why = "no class " + Quoted(value) + " (classes: " + ClassNames() + ")";
+          return false;
         }
       }
-      *why = "no class " + rest.substr(0, 24) + " (classes: " + ClassNames() + ")";
+      q->conditions.push_back(c);
+      continue;
+    }
+    const Word* w = nullptr;
+    for (const Word& each : WORDS)
+      if (word == each.word) w = &each;
+    if (w == nullptr) {
+      *why = "unknown word " + Quoted(word) +
+             " (tile, name, lotag, hitag, tag, sprite, wall, sector, class)";
       return false;
     }
-    return true;
-  }
-  for (const Word& w : WORDS) {
-    if (word != w.word) continue;
-    q->kind = w.kind;
-    q->text.clear();
-    if (!ReadNumber(rest, w.lo, w.hi, &q->number)) {
-      *why = word + " takes a number " + std::to_string(w.lo) + ".." + std::to_string(w.hi);
+    const std::string range = std::to_string(w->lo) + ".." + std::to_string(w->hi);
+    c.kind = w->kind;
+    if (!valued) {
+      *why = word + " needs a number " + range;
       return false;
     }
-    return true;
+    if (!ReadNumber(value, w->lo, w->hi, &c.number)) {
+      *why = word + " takes a number " + range + ", not " + Quoted(value);
+      return false;
+    }
+    q->conditions.push_back(c);
   }
-  *why = "unknown query " + word.substr(0, 24) +
-         " (tile, name, lotag, hitag, tag, sprite, wall, sector, class)";
-  return false;
+  return true;
 }
 
 std::vector<RecordRef> FindMatches(const Tmap* map, const Tnametable* names, const FindQuery& q) {
+  // Each condition's matches come in the same order, so the records every one holds for are
+  // their running intersection; once it is empty, no further condition is looked at.
+  auto before = [](const RecordRef& x, const RecordRef& y) {
+    return x.kind != y.kind ? x.kind < y.kind : x.index < y.index;
+  };
+  std::vector<RecordRef> out;
+  for (size_t i = 0; i < q.conditions.size(); ++i) {
+    std::vector<RecordRef> these = ConditionMatches(map, names, q.conditions[i]);
+    if (i == 0) {
+      out = std::move(these);
+    } else {
+      std::vector<RecordRef> both;
+      std::set_intersection(out.begin(), out.end(), these.begin(), these.end(),
+                            std::back_inserter(both), before);
+      out = std::move(both);
+    }
+    if (out.empty()) break;
+  }
+  return out;
+}
+
+namespace {
+
+std::vector<RecordRef> ConditionMatches(const Tmap* map, const Tnametable* names,
+                                        const FindCondition& q) {
   std::vector<RecordRef> out;
   const int32_t ns = map->numsprites, nw = map->numwalls, nc = map->numsectors;
   // Tile and name queries test records against a set of tile numbers.
@@ -288,3 +365,5 @@ std::vector<RecordRef> FindMatches(const Tmap* map, const Tnametable* names, con
   }
   return out;
 }
+
+}  // namespace

@@ -42,12 +42,19 @@ struct Link {
   uint8_t fields;  // LINK_LOTAG and/or LINK_HITAG
 };
 
+// Which of the pick's tags link: both (any of its two values against any of the other's two),
+// its lotag against the others' lotags only, or its hitag against their hitags only.
+constexpr uint8_t LINKS_BOTH = LINK_LOTAG | LINK_HITAG;
+
 // Every sprite, wall and sector other than the pick whose lotag or hitag equals one of the
-// pick's non-zero tag values: sprites, then walls, then sectors, each by index. A value link
-// only; it knows nothing of what the tags mean to a game. Empty when the pick has no tag.
-std::vector<Link> FindLinks(const Tmap* map, RecordRef pick);
+// pick's non-zero tag values (narrowed by tags): sprites, then walls, then sectors, each by
+// index. A value link only; it knows nothing of what the tags mean to a game. Empty when the
+// pick has no non-zero tag of those asked for.
+std::vector<Link> FindLinks(const Tmap* map, RecordRef pick, uint8_t tags = LINKS_BOTH);
 // "lotag", "hitag" or "lotag,hitag".
 const char* LinkFieldsText(uint8_t fields);
+// The tags a word names: "lo", "hi" or "both"; false for any other word.
+bool LinkTagsOf(const std::string& word, uint8_t* tags);
 
 // ---- Find ----
 
@@ -63,17 +70,27 @@ enum QueryKind : uint8_t {
   QUERY_CLASS,   // sprites of one colour rule, by its name
 };
 
-struct FindQuery {
+// One condition of a query: a word and its value.
+struct FindCondition {
   QueryKind kind;
   int32_t number;    // the tile, tag or index
   std::string text;  // the name prefix or the class name
 };
 
-// Reads a query ("tile 1405", "name door", "tag 12", "class enemy", ...). Any bytes of any
-// length are safe; false, with a one-line reason in *why, when it does not parse.
+// The most conditions one query takes: each costs a pass over the records.
+constexpr size_t QUERY_MAX_CONDITIONS = 16;
+
+// A query: every one of its conditions must hold for a record.
+struct FindQuery {
+  std::vector<FindCondition> conditions;
+};
+
+// Reads a query: one or more conditions, each a word and one value ("tile 1405",
+// "name door", "tile 1 lotag 7", "class enemy hitag 3"). Any bytes of any length are safe;
+// false, with a one-line reason naming the word that failed in *why, when it does not parse.
 bool ParseFindQuery(const std::string& text, FindQuery* query, std::string* why);
-// The matches: sprites, then walls, then sectors, each by index. The names table is used for
-// name queries (null: no tile has a name).
+// The records every condition matches: sprites, then walls, then sectors, each by index. The
+// names table is used for name queries (null: no tile has a name).
 std::vector<RecordRef> FindMatches(const Tmap* map, const Tnametable* names, const FindQuery& q);
 // The words a class query takes, space-separated (help and messages).
 std::string ClassNames();

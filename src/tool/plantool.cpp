@@ -434,6 +434,9 @@ int CmdLinks(const Command& cmd, const CommandLine& line) {
   if (ops.size() != 3) return Usage(cmd, "links needs a map, sprite, wall or sector, and a number");
   RecordRef k{};
   if (!RecordKindOf(ops[1], &k.kind)) return Usage(cmd, "links takes sprite, wall or sector, not " + ops[1]);
+  uint8_t tags = LINKS_BOTH;
+  if (Has(line, "--tag") && !LinkTagsOf(line.options.at("--tag"), &tags))
+    return Usage(cmd, "--tag takes lo, hi or both, not " + line.options.at("--tag"));
   Loaded l;
   if (!Load(ops[0], &l)) return EXIT_INPUT;
   RecordRef ref{};
@@ -446,7 +449,7 @@ int CmdLinks(const Command& cmd, const CommandLine& line) {
     Release(&l);
     return EXIT_INPUT;
   }
-  const std::vector<Link> links = FindLinks(l.map, ref);
+  const std::vector<Link> links = FindLinks(l.map, ref, tags);
   const std::vector<int32_t> ws = WallSectors(l.map);
   for (const Link& k2 : links)
     ConPrintf("%s\n", RecordLine(l.map, ws, k2.ref, LinkFieldsText(k2.fields), Has(line, "--json")).c_str());
@@ -699,24 +702,30 @@ const std::vector<Command>& Commands() {
        "                line2_text; a wall or sector: record, index, lines and the record\n",
        {{"--json", false, nullptr}, {"--names", true, nullptr}},
        CmdInfo},
-      {"links", "plantool links [--json] [--names FILE] MAP sprite|wall|sector N\n",
+      {"links", "plantool links [--json] [--names FILE] [--tag lo|hi|both]\n"
+       "               MAP sprite|wall|sector N\n",
        "the records sharing a tag value with one record",
        "Lists every sprite, wall and sector whose lotag or hitag equals one of the record's\n"
        "non-zero tags (the l key's green marks): one line each with the field that\n"
        "matched and its position. A value link only: what tags mean is the game's business.\n"
-       "Exit 0 when something is linked, 1 when nothing is.\n"
+       "Exit 0 when something is linked, 1 when nothing is. The n and N keys step through\n"
+       "the links in this order.\n"
        "\n"
+       "  --tag lo|hi|both  lo: the record's lotag against the others' lotags only;\n"
+       "                    hi: its hitag against their hitags only; both (the\n"
+       "                    default): either of its tags against either of theirs\n"
        "  --names FILE  the tile names (default: names.h, if present)\n"
        "  --json        one object per line: record, index, field, x, y, sector, tile,\n"
        "                name, lotag, hitag\n",
-       {{"--json", false, nullptr}, {"--names", true, nullptr}},
+       {{"--json", false, nullptr}, {"--names", true, nullptr}, {"--tag", true, nullptr}},
        CmdLinks},
       {"find", "plantool find [--json] [--names FILE] MAP QUERY...\n",
        "the records a find query matches",
        "Lists the records the f key's query matches, sprites then walls then sectors. The\n"
-       "query is the remaining words: tile N, name TEXT (prefix of the tile name, any case),\n"
-       "lotag N, hitag N, tag N, sprite N, wall N, sector N, class NAME. Exit 0 with\n"
-       "matches, 1 without, 2 for a query that does not parse.\n"
+       "query is the remaining words: one or more conditions, each of tile N, name TEXT\n"
+       "(prefix of the tile name, any case), lotag N, hitag N, tag N, sprite N, wall N,\n"
+       "sector N, class NAME; a record matches when every condition holds (tile 1 lotag 7).\n"
+       "Exit 0 with matches, 1 without, 2 for a query that does not parse.\n"
        "\n"
        "  --names FILE  the tile names (default: names.h, if present)\n"
        "  --json        one object per line: record, index, x, y, sector, tile, name,\n"

@@ -31,8 +31,9 @@ xdotool mousemove --window "$WID" "$wx" "$wy"
 wait_picture picked picked.png 1 0 0
 xdotool key l
 wait_picture linked linked.png 1 0 0
-# S stops the hover so that the pointer picks nothing once the view moves; l again clears the
-# links; two more Tabs come back to sprites; the query typed at the prompt runs on Return.
+# S stops the hover so that the pointer picks nothing once the view moves; l again narrows the
+# links to the lotag; two more Tabs clear them and come back to sprites; the query typed at the
+# prompt runs on Return.
 xdotool key S l Tab Tab
 xdotool mousemove --window "$WID" "$ex" "$ey"
 xdotool key f

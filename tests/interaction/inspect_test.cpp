@@ -271,6 +271,18 @@ std::vector<int> Typed(const std::string& s) {
   return k;
 }
 
+// The keys pressed one a reading, the pointer held at (x, y); a reading takes one key at most.
+std::vector<ScriptStep> Pressed(int16_t x, int16_t y, const std::vector<int>& keys) {
+  std::vector<ScriptStep> steps;
+  for (int k : keys) steps.push_back(At(x, y, {k}));
+  return steps;
+}
+
+std::vector<ScriptStep> Then(std::vector<ScriptStep> a, const std::vector<ScriptStep>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
 class InspectLoop : public Picks {
  protected:
   void Run(const std::vector<ScriptStep>& steps) {
@@ -330,9 +342,10 @@ TEST_F(InspectLoop, LinksMarkSharedTagsGreenFreezeThePickAndClear) {
   EXPECT_EQ(Cursprite, scene::A);  // the pointer moved to B, the pick stayed
   EXPECT_EQ(Pixel(scene::S1_RIGHT, 200), MARK_COLOUR);
   EXPECT_EQ(Pixel(scene::S1_RIGHT + 1, 200), MARK_COLOUR);
-  EXPECT_EQ(ReadRow(5, 11), "1 linked: 0 sprites, 1 walls, 0 sectors");
+  EXPECT_EQ(ReadRow(5, 11), "tag links 1: 0 sprites, 1 walls, 0 sectors");
 
-  Run({At(AX, ROW), At(AX, ROW, {'l'}), At(AX, ROW, {'l'}), At(BX, ROW)});
+  // The fourth l clears them (after both tags, the lotag only and the hitag only).
+  Run(Then(Then({At(AX, ROW)}, Pressed(AX, ROW, {'l', 'l', 'l', 'l'})), {At(BX, ROW)}));
   EXPECT_FALSE(Inspect.linked);
   EXPECT_EQ(Cursprite, scene::B);  // hovering again: B's sector outlined, no mark left
   EXPECT_EQ(Pixel(scene::S1_RIGHT, 200), Colors.sector);
@@ -343,6 +356,87 @@ TEST_F(InspectLoop, LinksMarkSharedTagsGreenFreezeThePickAndClear) {
   EXPECT_FALSE(Inspect.linked);
   EXPECT_EQ(Pixel(scene::S1_RIGHT, 200), 15);
   EXPECT_EQ(ReadRow(5, 11), "pick: walls   nothing picked to link");
+}
+
+TEST_F(InspectLoop, LAgainNarrowsToTheLotagThenTheHitagThenClears) {
+  map->wall[5].hitag = 6;    // A's lotag in a hitag: linked by both tags only
+  map->sector[1].lotag = 6;  // A's lotag in a lotag
+  map->sprite[scene::B].hitag = 6;
+  map->sprite[scene::A].hitag = 1;
+  map->sprite[scene::C].hitag = 1;  // A's hitag in a hitag
+  const struct {
+    int presses;
+    const char* row5;
+    std::vector<RecordRef> links;
+    int wall5;  // the colour of sector 1's right wall, wall 5
+  } cases[] = {
+      {1, "tag links 4: 2 sprites, 1 walls, 1 sectors",
+       {{RECORD_SPRITE, scene::B}, {RECORD_SPRITE, scene::C}, {RECORD_WALL, 5}, {RECORD_SECTOR, 1}},
+       MARK_COLOUR},
+      {2, "lotag links 1: 0 sprites, 0 walls, 1 sectors", {{RECORD_SECTOR, 1}}, MARK_COLOUR},
+      {3, "hitag links 1: 1 sprites, 0 walls, 0 sectors", {{RECORD_SPRITE, scene::C}}, 15},
+      {4, "", {}, 10},  // hovering again: B's sector outlined
+  };
+  for (const auto& c : cases) {
+    const std::vector<int> keys(static_cast<size_t>(c.presses), 'l');
+    Run(Then(Then({At(AX, ROW)}, Pressed(AX, ROW, keys)), {At(BX, ROW)}));
+    EXPECT_EQ(ReadRow(5, 11), c.row5) << c.presses;
+    EXPECT_EQ(Inspect.linked, !c.links.empty()) << c.presses;
+    std::vector<RecordRef> got;
+    for (const Link& k : Inspect.links) got.push_back(k.ref);
+    EXPECT_EQ(got, c.links) << c.presses;
+    // The pick stays A's all along; the marks are the narrowed links' only.
+    EXPECT_EQ(Cursprite, c.links.empty() ? scene::B : scene::A) << c.presses;
+    EXPECT_EQ(Pixel(scene::S1_RIGHT, 200), c.wall5) << c.presses;
+  }
+}
+
+TEST_F(InspectLoop, NAndNStepThroughTheLinksWhileTheyShowElseTheMatches) {
+  map->wall[5].hitag = 6;
+  map->sector[1].lotag = 6;
+  std::vector<int> find = {'f'};
+  for (int c : Typed("tag 6")) find.push_back(c);
+  find.push_back(13);
+  // Links of A (wall 5, then sector 1) and the matches of tag 6 (A, wall 5, sector 1) at once.
+  const struct {
+    std::vector<int> keys;
+    int32_t centrex, centrey;  // where the view centres
+    const char* row5;
+    int32_t match;  // the current match, which the link steps leave alone
+  } cases[] = {
+      {{'l', 'n'}, 3000, 0, "tag link 1 of 2: wall 5", -1},
+      {{'l', 'n', 'n'}, 2000, 0, "tag link 2 of 2: sector 1", -1},
+      {{'l', 'N'}, 2000, 0, "tag link 2 of 2: sector 1", -1},
+      {{'l', 'n', 'n', 'n'}, 3000, 0, "tag link 1 of 2: wall 5", -1},
+      {{'l', 'n', 'N'}, 2000, 0, "tag link 2 of 2: sector 1", -1},
+      {{'l', 'l', 'n'}, 2000, 0, "lotag link 1 of 1: sector 1", -1},
+      {{'l', 'l', 'l', 'n'}, 0, 0, "hitag links 0: 0 sprites, 0 walls, 0 sectors", -1},
+  };
+  for (const auto& c : cases) {
+    Screen.centrex = Screen.centrey = 0;  // the start-up view, A under the pointer
+    Run(Then({At(AX, ROW)}, Pressed(AX, ROW, c.keys)));
+    EXPECT_EQ(Screen.centrex, c.centrex) << c.row5;
+    EXPECT_EQ(Screen.centrey, c.centrey) << c.row5;
+    EXPECT_EQ(ReadRow(5, 11), c.row5);
+    EXPECT_EQ(Inspect.match, c.match) << c.row5;
+  }
+  // With matches shown, n steps the links while they show and the matches again once l cleared
+  // them.
+  std::vector<int> keys = {'l'};
+  keys.insert(keys.end(), find.begin(), find.end());
+  keys.push_back('n');
+  Screen.centrex = Screen.centrey = 0;
+  Run(Then({At(AX, ROW)}, Pressed(AX, ROW, keys)));
+  EXPECT_EQ(Screen.centrex, 3000);  // the first link, wall 5
+  EXPECT_EQ(Inspect.match, 0);
+  EXPECT_EQ(ReadRow(6, 14), "match 1 of 3");
+  keys.insert(keys.end(), {'l', 'l', 'l', 'n'});
+  Screen.centrex = Screen.centrey = 0;
+  Run(Then({At(AX, ROW)}, Pressed(AX, ROW, keys)));
+  EXPECT_FALSE(Inspect.linked);
+  EXPECT_EQ(Inspect.match, 1);  // wall 5 as the second match
+  EXPECT_EQ(Screen.centrex, 3000);
+  EXPECT_EQ(ReadRow(6, 14), "match 2 of 3");
 }
 
 TEST_F(InspectLoop, FindMarksCentresAndStepsBothWaysWrapping) {
@@ -395,7 +489,7 @@ TEST_F(InspectLoop, ThePromptTakesEveryKeyEditsAndClosesOnEsc) {
   // A query that does not parse says so; nothing is marked.
   Run({At(320, 300, {'f', 'z', 13})});
   EXPECT_TRUE(Inspect.matches.empty());
-  EXPECT_EQ(ReadRow(6, 14).substr(0, 24), "bad query: unknown query");
+  EXPECT_EQ(ReadRow(6, 14).substr(0, 25), "bad query: unknown word z");
   Run({At(320, 300, {'f', 't', 'a', 'g', ' ', '9', 13})});
   EXPECT_EQ(ReadRow(6, 14), "no match");
 }

@@ -61,6 +61,40 @@ TEST(FindLinks, AnyOfThePicksTwoValuesAgainstAnyOfTheOthersTwo) {
   EXPECT_EQ(Links(m, {RECORD_WALL, 5}).front(), (Found{RECORD_SPRITE, 0, LINK_LOTAG | LINK_HITAG}));
 }
 
+TEST(FindLinks, NarrowedTheLotagMeetsLotagsOnlyAndTheHitagHitagsOnly) {
+  Level l;
+  Tmap* m = l.map;
+  m->sprite[0].lotag = 6;
+  m->sprite[0].hitag = 9;
+  m->sprite[1].lotag = 6;  // lotag to lotag
+  m->sprite[2].hitag = 6;  // the pick's lotag in a hitag: both tags only
+  m->sprite[3].hitag = 9;  // hitag to hitag
+  m->wall[0].lotag = 9;    // the pick's hitag in a lotag: both tags only
+  const struct {
+    uint8_t tags;
+    std::vector<Found> found;
+  } cases[] = {
+      {LINKS_BOTH,
+       {{RECORD_SPRITE, 1, LINK_LOTAG}, {RECORD_SPRITE, 2, LINK_HITAG},
+        {RECORD_SPRITE, 3, LINK_HITAG}, {RECORD_WALL, 0, LINK_LOTAG}}},
+      {LINK_LOTAG, {{RECORD_SPRITE, 1, LINK_LOTAG}}},
+      {LINK_HITAG, {{RECORD_SPRITE, 3, LINK_HITAG}}},
+  };
+  for (const auto& c : cases) {
+    std::vector<Found> got;
+    for (const Link& k : FindLinks(m, {RECORD_SPRITE, 0}, c.tags))
+      got.push_back({k.ref.kind, k.ref.index, k.fields});
+    EXPECT_EQ(got, c.found) << "tags " << int{c.tags};
+  }
+  // A pick whose asked-for tag is 0 links nothing, though every lotag of the level is 0 too.
+  m->sprite[0].lotag = 0;
+  EXPECT_TRUE(FindLinks(m, {RECORD_SPRITE, 0}, LINK_LOTAG).empty());
+  uint8_t tags = 0;
+  EXPECT_TRUE(LinkTagsOf("hi", &tags));
+  EXPECT_EQ(tags, LINK_HITAG);
+  EXPECT_FALSE(LinkTagsOf("lotag", &tags));
+}
+
 TEST(FindLinks, ZeroTagsLinkNothingAndTagsReadAsSixteenBitUnsigned) {
   Level l;
   Tmap* m = l.map;
@@ -99,7 +133,7 @@ TEST(ParseFindQuery, WordsNumbersAndTexts) {
       {"sprite 12", true, QUERY_SPRITE, 12},
       {"wall 65535", true, QUERY_WALL, 65535},
       {"sector 99999999999", false},
-      {"name door slab", true, QUERY_NAME, 0, "door slab"},
+      {"name door", true, QUERY_NAME, 0, "door"},
       {"name", false},
       {"class enemy", true, QUERY_CLASS, 0, "enemy"},
       {"class Enemy", false},
@@ -117,11 +151,48 @@ TEST(ParseFindQuery, WordsNumbersAndTexts) {
       EXPECT_FALSE(why.empty()) << c.text;
       continue;
     }
-    EXPECT_EQ(q.kind, c.kind) << c.text;
+    ASSERT_EQ(q.conditions.size(), 1u) << c.text;
+    EXPECT_EQ(q.conditions[0].kind, c.kind) << c.text;
     if (c.kind != QUERY_CLASS) {
-      EXPECT_EQ(q.number, c.number) << c.text;
+      EXPECT_EQ(q.conditions[0].number, c.number) << c.text;
     }
-    EXPECT_EQ(q.text, c.rest) << c.text;
+    EXPECT_EQ(q.conditions[0].text, c.rest) << c.text;
+  }
+}
+
+TEST(ParseFindQuery, SeveralConditionsAndTheWordThatFailed) {
+  std::string sixteen;
+  for (int i = 0; i < 16; ++i) sixteen += "tag 1 ";
+  const std::string seventeen = sixteen + "hitag 2";
+  const struct {
+    std::string text;
+    std::vector<QueryKind> kinds;  // what parsed (empty: nothing)
+    std::string why;               // the reason, or its start when it goes on to a list
+  } cases[] = {
+      {"tile 1 lotag 7", {QUERY_TILE, QUERY_LOTAG}, ""},
+      {"class enemy  hitag 3 name door", {QUERY_CLASS, QUERY_HITAG, QUERY_NAME}, ""},
+      {"tile 1 lotag", {}, "lotag needs a number 0..65535"},
+      {"tile lotag 7", {}, "tile takes a number -32768..32767, not lotag"},
+      {"tile 1 lotag x", {}, "lotag takes a number 0..65535, not x"},
+      {"tag 1 2", {}, "unknown word 2 ("},
+      {"name door slab", {}, "unknown word slab ("},
+      {"sprite 3 class", {}, "class needs a text"},
+      {"class Enemy tile 1", {}, "no class Enemy ("},
+      {sixteen, std::vector<QueryKind>(16, QUERY_TAG), ""},
+      {seventeen, {}, "more than 16 conditions"},
+  };
+  for (const auto& c : cases) {
+    FindQuery q;
+    std::string why;
+    const bool ok = ParseFindQuery(c.text, &q, &why);
+    EXPECT_EQ(ok, c.why.empty()) << c.text << ": " << why;
+    if (!ok) {
+      EXPECT_EQ(why.substr(0, c.why.size()), c.why) << c.text;
+      continue;
+    }
+    std::vector<QueryKind> kinds;
+    for (const FindCondition& k : q.conditions) kinds.push_back(k.kind);
+    EXPECT_EQ(kinds, c.kinds) << c.text;
   }
 }
 
@@ -190,6 +261,12 @@ TEST(FindMatches, KnownAnswersOnASmallLevel) {
       {"class enemy", {}},
       {"class netgame", {"sprite 2"}},
       {"class item", {"sprite 3"}},
+      // Every condition must hold, each on the same record.
+      {"tile 1405 hitag 12", {"sector 1"}},
+      {"tile 40 lotag 12", {}},
+      {"tag 12 class effect", {"sprite 0"}},
+      {"wall 7 name barrel", {"wall 7"}},
+      {"tag 12 tag 12", {"sprite 0", "sprite 2", "wall 3", "sector 1"}},
   };
   for (const auto& c : cases) EXPECT_EQ(Matches(m, names, c.query), c.found) << c.query;
   EXPECT_TRUE(Matches(m, nullptr, "name b").empty());  // no table: no tile has a name

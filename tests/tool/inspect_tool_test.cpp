@@ -78,6 +78,7 @@ TEST_F(Tool, FindAndLinksKnownAnswersAndExitCodes) {
     std::vector<std::string> args;
     int status;
     std::string out;
+    std::string err = "";  // what standard error's first line says, when it matters
   } cases[] = {
       {{"find", "level.map", "name", "med"},
        0,
@@ -93,6 +94,18 @@ TEST_F(Tool, FindAndLinksKnownAnswersAndExitCodes) {
       {{"find", "level.map", "wall", "8"}, 1, ""},
       {{"find", "level.map", "tile", "x"}, 2, ""},
       {{"find", "level.map"}, 2, ""},
+      // Several conditions: every one holds for each record listed.
+      {{"find", "level.map", "tile", "40", "lotag", "9"},
+       0,
+       "sector 1  at 3000,1000  sector 1  tile 40 Medkit  lotag 9  hitag 0\n"},
+      {{"find", "level.map", "name", "med", "hitag", "5"},
+       0,
+       "sprite 1  at 3000,1000  sector 1  tile 40 Medkit  lotag 0  hitag 5\n"},
+      {{"find", "level.map", "class", "enemy", "tag", "9"}, 1, ""},
+      {{"find", "level.map", "tile", "40", "lotag", "x"}, 2, "",
+       "plantool: bad query: lotag takes a number 0..65535, not x"},
+      {{"find", "level.map", "tile", "lotag", "9"}, 2, "",
+       "plantool: bad query: tile takes a number -32768..32767, not lotag"},
       {{"links", "level.map", "sprite", "0"},
        0,
        "sprite 1  hitag  at 3000,1000  sector 1  tile 40 Medkit  lotag 0  hitag 5\n"
@@ -102,6 +115,20 @@ TEST_F(Tool, FindAndLinksKnownAnswersAndExitCodes) {
        "sprite 0  lotag  at 1000,1000  sector 0  tile 1700 Crawler  lotag 5  hitag 0\n"
        "sprite 1  hitag  at 3000,1000  sector 1  tile 40 Medkit  lotag 0  hitag 5\n"
        "sector 1  lotag  at 3000,1000  sector 1  tile 40 Medkit  lotag 9  hitag 0\n"},
+      // Narrowed: wall 5's lotag 9 against lotags only, its hitag 5 against hitags only.
+      {{"links", "--tag", "lo", "level.map", "wall", "5"},
+       0,
+       "sector 1  lotag  at 3000,1000  sector 1  tile 40 Medkit  lotag 9  hitag 0\n"},
+      {{"links", "--tag=hi", "level.map", "wall", "5"},
+       0,
+       "sprite 1  hitag  at 3000,1000  sector 1  tile 40 Medkit  lotag 0  hitag 5\n"},
+      {{"links", "--tag", "both", "level.map", "sprite", "1"},
+       0,
+       "sprite 0  lotag  at 1000,1000  sector 0  tile 1700 Crawler  lotag 5  hitag 0\n"
+       "wall 5  hitag  at 4000,1000  sector 1  tile 0  lotag 9  hitag 5\n"},
+      {{"links", "--tag", "lo", "level.map", "sprite", "1"}, 1, ""},
+      {{"links", "--tag", "lotag", "level.map", "wall", "5"}, 2, "",
+       "plantool: --tag takes lo, hi or both, not lotag"},
       {{"links", "level.map", "sprite", "2"}, 1, ""},
       {{"links", "level.map", "sector", "2"}, 2, ""},
       {{"links", "level.map", "door", "2"}, 2, ""},
@@ -130,6 +157,9 @@ TEST_F(Tool, FindAndLinksKnownAnswersAndExitCodes) {
     EXPECT_EQ(r.out, c.out) << what;
     if (c.status == 2) {
       EXPECT_NE(r.err.find("usage: plantool"), std::string::npos) << what;
+    }
+    if (!c.err.empty()) {
+      EXPECT_EQ(r.err.substr(0, r.err.find('\n')), c.err) << what;
     }
   }
 }
@@ -263,6 +293,9 @@ TEST_F(Tool, RenderPickLinksAndFindAreTheWindowsScreen) {
   for (int k : Typed("tag 5")) find.push_back(k);
   find.push_back(13);
   find.push_back('n');
+  std::vector<int> both = {'f'};
+  for (int k : Typed("tile 40 lotag 9")) both.push_back(k);
+  both.push_back(13);
   const struct {
     const char* name;
     std::vector<std::string> options;
@@ -278,6 +311,7 @@ TEST_F(Tool, RenderPickLinksAndFindAreTheWindowsScreen) {
        {"--links", "wall:5"},
        {{360, 190, 0, 0, {9}}, {360, 190, 0, 0, {}}, {360, 190, 0, 0, {'l'}}}},
       {"find_second_match", {"--find", "tag 5", "--match", "2"}, {{600, 370, 0, 0, find}}},
+      {"find_two_conditions", {"--find", "tile 40 lotag 9"}, {{600, 370, 0, 0, both}}},
       {"fit", {"--fit"}, {{600, 370, 0, 0, {'+', '+', 0, 71}}}},
       // zoomed in until the rooms' walls cross the frame, which only the cut plan draws
       {"clip",
@@ -319,6 +353,7 @@ TEST_F(Tool, RenderRefusesRecordsOutsideTheLevelAndBadQueries) {
       {"--pick", "wall:8"},      {"--pick", "door:1"},       {"--pick", "wall"},
       {"--links", "sector:-1"},  {"--find", "colour red"},   {"--match", "2"},
       {"--find", "tag 5", "--match", "4"},                  {"--pick", "wall:1", "--select", "0"},
+      {"--find", "tag 5 lotag"},
   };
   for (const auto& opts : bad) {
     std::vector<std::string> args = {"render", "level.map", "-o", "bad.png"};
