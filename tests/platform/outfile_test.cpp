@@ -268,6 +268,102 @@ TEST(WriteWholeFile, AFileThatCannotBeWrittenWholeIsNotReplacedAndNoTemporarySta
   EXPECT_EQ(SnapshotChanges(before, TakeSnapshot(dir)), "");
 }
 
+// What the replacement's flush and rename were given, in their order, and the error each is
+// made to give (0: the system's call runs).
+struct CallLog {
+  std::vector<std::string> calls;  // "fsync SIZE" with the file's size then, "rename"
+  ino_t synced = 0, renamed = 0;   // the file flushed, the file renamed
+  int sync_error = 0, rename_error = 0;
+};
+CallLog* call_log = nullptr;
+
+int LoggedSync(int fd) {
+  struct stat st {};
+  fstat(fd, &st);
+  call_log->calls.push_back("fsync " + std::to_string(st.st_size));
+  call_log->synced = st.st_ino;
+  if (call_log->sync_error) {
+    errno = call_log->sync_error;
+    return -1;
+  }
+  return fsync(fd);
+}
+int LoggedRename(const char* from, const char* to) {
+  call_log->calls.push_back("rename");
+  struct stat st {};
+  call_log->renamed = lstat(from, &st) == 0 ? st.st_ino : 0;
+  if (call_log->rename_error) {
+    errno = call_log->rename_error;
+    return -1;
+  }
+  return rename(from, to);
+}
+
+// Puts the logging calls in for one test and the system's back after it.
+struct LoggedCalls {
+  CallLog log;
+  LoggedCalls() {
+    static const OutfileCalls logged{LoggedSync, LoggedRename};
+    call_log = &log;
+    SetOutfileCalls(&logged);
+  }
+  ~LoggedCalls() {
+    SetOutfileCalls(nullptr);
+    call_log = nullptr;
+  }
+};
+
+TEST(WriteWholeFile, TheWholeTemporaryFileIsOnTheDiskBeforeItIsRenamed) {
+  const std::string payload = Payload(100000);
+  for (const bool exists : {true, false}) {
+    const std::string dir = ScratchDir();
+    if (exists) WriteFile(dir + "/out.png", "the old picture");
+    LoggedCalls logged;
+    const Outcome o = Write(dir + "/out.png", payload);
+    ASSERT_TRUE(o.ok) << o.why;
+    const std::vector<std::string> order = {"fsync " + std::to_string(payload.size()), "rename"};
+    EXPECT_EQ(logged.log.calls, order) << (exists ? "replacing" : "creating");
+    // The file flushed is the one renamed, and the one that now has the name.
+    struct stat now {};
+    ASSERT_EQ(stat((dir + "/out.png").c_str(), &now), 0);
+    EXPECT_EQ(logged.log.synced, now.st_ino);
+    EXPECT_EQ(logged.log.renamed, now.st_ino);
+  }
+}
+
+TEST(WriteWholeFile, AFailedFlushOrRenameLeavesEveryFileAsItWas) {
+  struct Case {
+    const char* what;
+    int sync_error, rename_error;
+    bool ok;  // a file system without sync support has nothing to flush: the write goes on
+  };
+  const Case cases[] = {
+      {"flush fails", EIO, 0, false},
+      {"flush finds no room", ENOSPC, 0, false},
+      {"flush not supported", EINVAL, 0, true},
+      {"rename fails", 0, EIO, false},
+  };
+  for (const Case& c : cases) {
+    for (const bool exists : {true, false}) {
+      const std::string dir = ScratchDir();
+      if (exists) WriteFile(dir + "/out.png", "the old picture");
+      const FolderSnapshot before = TakeSnapshot(dir);
+      LoggedCalls logged;
+      logged.log.sync_error = c.sync_error;
+      logged.log.rename_error = c.rename_error;
+      const Outcome o = Write(dir + "/out.png", "NEW");
+      const std::string shown = std::string(c.what) + (exists ? ", replacing" : ", creating");
+      EXPECT_EQ(o.ok, c.ok) << shown;
+      if (c.ok) {
+        EXPECT_EQ(ReadFile(dir + "/out.png"), "NEW") << shown;
+        continue;
+      }
+      EXPECT_EQ(o.err, c.sync_error ? c.sync_error : c.rename_error) << shown;
+      EXPECT_EQ(SnapshotChanges(before, TakeSnapshot(dir)), "") << shown;
+    }
+  }
+}
+
 TEST(WriteWholeFile, AReadOnlyFileOrFolderIsRefused) {
   if (RunningAsRoot()) GTEST_SKIP() << "running as root: permission bits do not refuse root";
   const std::string dir = ScratchDir();
