@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "support/support.h"
+#include "support/unprivileged.h"
 
 namespace fs = std::filesystem;
 
@@ -59,8 +60,6 @@ std::string Payload(size_t n) {
   for (size_t i = 0; i < n; ++i) s[i] = static_cast<char>((i * 7 + i / 251) & 0xFF);
   return s;
 }
-
-bool RunningAsRoot() { return geteuid() == 0; }
 
 // A listening-free Unix socket bound at path; the descriptor is kept open by the caller.
 int BindSocket(const std::string& path) {
@@ -365,7 +364,6 @@ TEST(WriteWholeFile, AFailedFlushOrRenameLeavesEveryFileAsItWas) {
 }
 
 TEST(WriteWholeFile, AReadOnlyFileOrFolderIsRefused) {
-  if (RunningAsRoot()) GTEST_SKIP() << "running as root: permission bits do not refuse root";
   const std::string dir = ScratchDir();
   fs::create_directory(dir + "/ro");
   WriteFile(dir + "/ro/out.png", "in a read-only folder");
@@ -373,13 +371,23 @@ TEST(WriteWholeFile, AReadOnlyFileOrFolderIsRefused) {
   chmod((dir + "/readonly.png").c_str(), 0444);
   chmod((dir + "/ro").c_str(), 0555);
   const FolderSnapshot before = TakeSnapshot(dir);
-  for (const char* p : {"/ro/out.png", "/ro/new.png", "/readonly.png"}) {
-    const Outcome o = Write(dir + p, "NEW");
-    EXPECT_FALSE(o.ok) << p;
-    EXPECT_EQ(o.err, EACCES) << p << ": " << o.why;
-  }
-  EXPECT_EQ(SnapshotChanges(before, TakeSnapshot(dir)), "");
+  std::string cannot;
+  const std::string wrong = RunUnprivileged(
+      {dir},
+      [&] {
+        std::string w;
+        for (const char* p : {"/ro/out.png", "/ro/new.png", "/readonly.png"}) {
+          const Outcome o = Write(dir + p, "NEW");
+          if (o.ok || o.err != EACCES) w += std::string(p) + ": " + (o.ok ? "written" : o.why) + "\n";
+        }
+        return w;
+      },
+      &cannot);
+  const FolderSnapshot after = TakeSnapshot(dir);
   chmod((dir + "/ro").c_str(), 0755);
+  if (!cannot.empty()) GTEST_SKIP() << cannot;
+  EXPECT_EQ(wrong, "");
+  EXPECT_EQ(SnapshotChanges(before, after), "");
 }
 
 TEST(WriteWholeFile, CharacterDevicesAndLinksToThemAreWrittenWhereTheyAre) {
@@ -388,31 +396,42 @@ TEST(WriteWholeFile, CharacterDevicesAndLinksToThemAreWrittenWhereTheyAre) {
   // be pointed at the system's devices: it could not remove them.
   const std::string dir = ScratchDir();
   std::string null = dir + "/null", full = dir + "/full";
+  bool system_devices = false;
   if (mknod(null.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0 ||
       mknod(full.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0) {
-    if (RunningAsRoot()) GTEST_SKIP() << "mknod is not allowed here: " << std::strerror(errno);
     null = "/dev/null";
     full = "/dev/full";
+    system_devices = true;
   }
   ASSERT_EQ(symlink(full.c_str(), (dir + "/full-link").c_str()), 0);
   struct Case {
     std::string path;
     int err;
   } cases[] = {{null, 0}, {full, ENOSPC}, {dir + "/full-link", ENOSPC}};
+  std::string expected;
+  for (const Case& c : cases)
+    expected += c.path + ": " +
+                (c.err ? "failed " + std::to_string(c.err) + " " + std::strerror(c.err) : "ok") + "\n";
+  // Each write's outcome, and whether its target is still the device it was.
+  const auto write_each = [&] {
+    std::string got;
+    for (const Case& c : cases) {
+      struct stat st {}, now {};
+      const bool device = stat(c.path.c_str(), &st) == 0 && S_ISCHR(st.st_mode);
+      const Outcome o = Write(c.path, Payload(200000));
+      const bool kept = stat(c.path.c_str(), &now) == 0 && S_ISCHR(now.st_mode) &&
+                        now.st_rdev == st.st_rdev;
+      got += c.path + (device ? "" : " (no device)") + ": " +
+             (o.ok ? "ok" : "failed " + std::to_string(o.err) + " " + o.why) +
+             (kept ? "" : " (the device is gone)") + "\n";
+    }
+    return got;
+  };
   const FolderSnapshot before = TakeSnapshot(dir);
-  for (const Case& c : cases) {
-    struct stat st {};
-    ASSERT_EQ(stat(c.path.c_str(), &st), 0) << c.path;
-    ASSERT_TRUE(S_ISCHR(st.st_mode)) << c.path;
-    const Outcome o = Write(c.path, Payload(200000));
-    EXPECT_EQ(o.ok, c.err == 0) << c.path << ": " << o.why;
-    EXPECT_EQ(o.err, c.err) << c.path;
-    EXPECT_EQ(o.why, c.err ? std::strerror(c.err) : "") << c.path;
-    struct stat now {};
-    ASSERT_EQ(stat(c.path.c_str(), &now), 0) << c.path;
-    EXPECT_TRUE(S_ISCHR(now.st_mode)) << c.path;
-    EXPECT_EQ(now.st_rdev, st.st_rdev) << c.path;
-  }
+  std::string cannot;
+  const std::string got = system_devices ? RunUnprivileged({dir}, write_each, &cannot) : write_each();
+  if (!cannot.empty()) GTEST_SKIP() << "mknod is not allowed here, and " << cannot;
+  EXPECT_EQ(got, expected);
   EXPECT_EQ(SnapshotChanges(before, TakeSnapshot(dir)), "");
 }
 

@@ -26,6 +26,7 @@
 
 #include "map/mapbuild.h"
 #include "support/support.h"
+#include "support/unprivileged.h"
 #include "tool/demo.h"
 
 namespace fs = std::filesystem;
@@ -196,6 +197,24 @@ const std::string& ExpectedBytes(Command c) {
   return c == Command::RENDER ? TheInputs().png : TheInputs().level;
 }
 
+// A run's exit code, time-out and messages as one text and back, for a run made in another
+// process: what a refused output is judged by (it leaves no output to compare).
+std::string Encoded(const ToolRun& r) {
+  return std::to_string(r.status) + (r.hung ? " hung\n" : " ran\n") + r.err;
+}
+ToolRun Decoded(const std::string& text) {
+  ToolRun r;
+  const size_t eol = text.find('\n');
+  if (eol == std::string::npos) {  // no run: the text says why
+    r.err = text;
+    return r;
+  }
+  r.status = std::atoi(text.c_str());
+  r.hung = text.compare(0, eol, std::to_string(r.status) + " hung") == 0;
+  r.err = text.substr(eol + 1);
+  return r;
+}
+
 // A character device with the memory driver's numbers (3: null, 7: full), made in the test's
 // folder, never named from /dev: a plantool that removed its target on failure would take
 // the system's device with it.
@@ -265,8 +284,6 @@ const Target kTargets[] = {
      "plain/out", Stdout::CAPTURED, false, 022, 4, "Not a directory", "", 0},
     {"ReadOnlyFolder",
      [](const std::string& d) {
-       if (geteuid() == 0)
-         return std::string("running as root: a read-only folder does not refuse root");
        fs::create_directory(d + "/ro");
        WriteFile(d + "/ro/out", "the old output");
        chmod((d + "/ro").c_str(), 0555);
@@ -330,10 +347,18 @@ TEST_P(HostileTarget, ExitCodeMessageModeAndEveryOtherFileAsItWas) {
     ASSERT_GE(reader, 0) << std::strerror(errno);
   }
   const FolderSnapshot before = TakeSnapshot(dir);
-  const ToolRun r = RunTool(ArgsFor(c, t.arg), dir, t.where, t.mask, reader);
+  // A read-only folder refuses only a user without root's rights: the run is made as one.
+  const bool read_only = std::string(t.arg) == "ro/out";
+  std::string unprivileged;
+  const auto run = [&] { return RunTool(ArgsFor(c, t.arg), dir, t.where, t.mask, reader); };
+  const ToolRun r = read_only ? Decoded(RunUnprivileged({dir, TheInputs().dir},
+                                                        [&] { return Encoded(run()); },
+                                                        &unprivileged))
+                              : run();
   if (reader >= 0) close(reader);
   FolderSnapshot after = TakeSnapshot(dir);
-  if (std::string(t.arg) == "ro/out") chmod((dir + "/ro").c_str(), 0755);
+  if (read_only) chmod((dir + "/ro").c_str(), 0755);
+  if (!unprivileged.empty()) GTEST_SKIP() << unprivileged;
 
   EXPECT_FALSE(r.hung) << "killed after " << RUN_LIMIT_SECONDS << " s";
   EXPECT_EQ(r.status, t.status) << r.err;
