@@ -80,7 +80,7 @@ ToolRun RunTool(const std::vector<std::string>& args, const std::string& dir, St
     close(out[0]);
     out[0] = -1;
   }
-  int leaving = -1;  // the reading end that is closed once the pipe is full
+  int leaving = -1;  // the reading end closed, unread, once a byte is in the pipe
   if (where == Stdout::READER_LEAVES) {
     fcntl(out[0], F_SETPIPE_SZ, 1);  // rounded up to one page
     leaving = out[0];
