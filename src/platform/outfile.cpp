@@ -23,6 +23,9 @@ constexpr size_t WRITE_PIECE = size_t{1} << 30;  // largest single write request
 constexpr size_t TEMP_BASE_KEEP = 64;  // bytes of the target's name kept in the temporary name
 constexpr const char* KIND_REASON = "not a regular file, character device or FIFO";
 
+constexpr OutfileCalls SYSTEM_CALLS{fsync, rename};
+const OutfileCalls* calls = &SYSTEM_CALLS;
+
 // Where a failure is reported: the reason text and the errno behind it.
 struct Report {
   std::string* why;
@@ -259,9 +262,10 @@ bool Replace(const std::string& target, const uint8_t* p, size_t n, const Report
   if (int e = WriteAll(fd.fd, p, n)) return r.Fail(e);
   // On the disk before the rename, so that a crash leaves the old file or the whole new one.
   // A file system without sync support (EINVAL) has nothing more to flush.
-  if (fsync(fd.fd) != 0 && errno != EINVAL && errno != ENOTSUP) return r.Fail(errno);
+  if (calls->flush_to_disk(fd.fd) != 0 && errno != EINVAL && errno != ENOTSUP)
+    return r.Fail(errno);
   if (close(fd.Release()) != 0 && errno != EINTR) return r.Fail(errno);
-  if (rename(temp.path.c_str(), target.c_str()) != 0) return r.Fail(errno);
+  if (calls->rename_over(temp.path.c_str(), target.c_str()) != 0) return r.Fail(errno);
   temp.kept = true;
   return true;
 }
@@ -297,6 +301,8 @@ bool WriteWholeFile(const char* path, const void* data, size_t n, std::string* w
   if (int e = Resolve(path, &target)) return r.Fail(e);
   return Replace(target, p, n, r);
 }
+
+void SetOutfileCalls(const OutfileCalls* c) { calls = c ? c : &SYSTEM_CALLS; }
 
 const char* OutputName(const char* path) {
   if (!path) return "";

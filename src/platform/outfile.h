@@ -26,3 +26,13 @@ bool WriteWholeFile(const char* path, const void* data, size_t n, std::string* w
 
 // The name to show for an output path in messages: "standard output" for "-", else path.
 const char* OutputName(const char* path);
+
+// The two calls that make a replacement safe: the temporary file flushed to the disk, then
+// renamed over the target. By default the system's fsync and rename; a test puts its own in to
+// see their order and what they were given, or to make one fail.
+struct OutfileCalls {
+  int (*flush_to_disk)(int fd);
+  int (*rename_over)(const char* from, const char* to);
+};
+// The calls used from now on; null puts the system's back.
+void SetOutfileCalls(const OutfileCalls* calls);

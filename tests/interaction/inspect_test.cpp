@@ -492,6 +492,20 @@ TEST_F(InspectLoop, ThePromptTakesEveryKeyEditsAndClosesOnEsc) {
   EXPECT_EQ(ReadRow(6, 14).substr(0, 25), "bad query: unknown word z");
   Run({At(320, 300, {'f', 't', 'a', 'g', ' ', '9', 13})});
   EXPECT_EQ(ReadRow(6, 14), "no match");
+
+  // The prompt keeps PROMPT_MAX bytes: what is typed past them is dropped, so the query run is
+  // the kept one ("tag 6" and spaces), not one with the last word on it.
+  map->wall[5].hitag = 6;
+  std::string kept = "tag 6";
+  kept.resize(PROMPT_MAX, ' ');
+  std::vector<int> typed = {'f'};
+  for (int c : Typed(kept + " z")) typed.push_back(c);
+  Run({At(320, 300, typed)});
+  EXPECT_EQ(Inspect.input, kept);
+  typed.push_back(13);
+  Run({At(320, 300, typed)});
+  EXPECT_EQ(Inspect.matches.size(), 2u);
+  EXPECT_EQ(ReadRow(6, 14), "match 1 of 2");
 }
 
 TEST_F(InspectLoop, PointerCommandsRunWhileThePromptIsOpen) {

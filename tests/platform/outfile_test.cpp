@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "support/support.h"
+#include "support/unprivileged.h"
 
 namespace fs = std::filesystem;
 
@@ -59,8 +60,6 @@ std::string Payload(size_t n) {
   for (size_t i = 0; i < n; ++i) s[i] = static_cast<char>((i * 7 + i / 251) & 0xFF);
   return s;
 }
-
-bool RunningAsRoot() { return geteuid() == 0; }
 
 // A listening-free Unix socket bound at path; the descriptor is kept open by the caller.
 int BindSocket(const std::string& path) {
@@ -268,8 +267,103 @@ TEST(WriteWholeFile, AFileThatCannotBeWrittenWholeIsNotReplacedAndNoTemporarySta
   EXPECT_EQ(SnapshotChanges(before, TakeSnapshot(dir)), "");
 }
 
+// What the replacement's flush and rename were given, in their order, and the error each is
+// made to give (0: the system's call runs).
+struct CallLog {
+  std::vector<std::string> calls;  // "fsync SIZE" with the file's size then, "rename"
+  ino_t synced = 0, renamed = 0;   // the file flushed, the file renamed
+  int sync_error = 0, rename_error = 0;
+};
+CallLog* call_log = nullptr;
+
+int LoggedSync(int fd) {
+  struct stat st {};
+  fstat(fd, &st);
+  call_log->calls.push_back("fsync " + std::to_string(st.st_size));
+  call_log->synced = st.st_ino;
+  if (call_log->sync_error) {
+    errno = call_log->sync_error;
+    return -1;
+  }
+  return fsync(fd);
+}
+int LoggedRename(const char* from, const char* to) {
+  call_log->calls.push_back("rename");
+  struct stat st {};
+  call_log->renamed = lstat(from, &st) == 0 ? st.st_ino : 0;
+  if (call_log->rename_error) {
+    errno = call_log->rename_error;
+    return -1;
+  }
+  return rename(from, to);
+}
+
+// Puts the logging calls in for one test and the system's back after it.
+struct LoggedCalls {
+  CallLog log;
+  LoggedCalls() {
+    static const OutfileCalls logged{LoggedSync, LoggedRename};
+    call_log = &log;
+    SetOutfileCalls(&logged);
+  }
+  ~LoggedCalls() {
+    SetOutfileCalls(nullptr);
+    call_log = nullptr;
+  }
+};
+
+TEST(WriteWholeFile, TheWholeTemporaryFileIsOnTheDiskBeforeItIsRenamed) {
+  const std::string payload = Payload(100000);
+  for (const bool exists : {true, false}) {
+    const std::string dir = ScratchDir();
+    if (exists) WriteFile(dir + "/out.png", "the old picture");
+    LoggedCalls logged;
+    const Outcome o = Write(dir + "/out.png", payload);
+    ASSERT_TRUE(o.ok) << o.why;
+    const std::vector<std::string> order = {"fsync " + std::to_string(payload.size()), "rename"};
+    EXPECT_EQ(logged.log.calls, order) << (exists ? "replacing" : "creating");
+    // The file flushed is the one renamed, and the one that now has the name.
+    struct stat now {};
+    ASSERT_EQ(stat((dir + "/out.png").c_str(), &now), 0);
+    EXPECT_EQ(logged.log.synced, now.st_ino);
+    EXPECT_EQ(logged.log.renamed, now.st_ino);
+  }
+}
+
+TEST(WriteWholeFile, AFailedFlushOrRenameLeavesEveryFileAsItWas) {
+  struct Case {
+    const char* what;
+    int sync_error, rename_error;
+    bool ok;  // a file system without sync support has nothing to flush: the write goes on
+  };
+  const Case cases[] = {
+      {"flush fails", EIO, 0, false},
+      {"flush finds no room", ENOSPC, 0, false},
+      {"flush not supported", EINVAL, 0, true},
+      {"rename fails", 0, EIO, false},
+  };
+  for (const Case& c : cases) {
+    for (const bool exists : {true, false}) {
+      const std::string dir = ScratchDir();
+      if (exists) WriteFile(dir + "/out.png", "the old picture");
+      const FolderSnapshot before = TakeSnapshot(dir);
+      LoggedCalls logged;
+      logged.log.sync_error = c.sync_error;
+      logged.log.rename_error = c.rename_error;
+      const Outcome o = Write(dir + "/out.png", "NEW");
+      const std::string shown = std::string(c.what) + (exists ? ", replacing" : ", creating");
+      EXPECT_EQ(o.ok, c.ok) << shown;
+      if (c.ok) {
+        EXPECT_EQ(ReadFile(dir + "/out.png"), "NEW") << shown;
+        continue;
+      }
+      EXPECT_EQ(o.err, c.sync_error ? c.sync_error : c.rename_error) << shown;
+      EXPECT_EQ(SnapshotChanges(before, TakeSnapshot(dir)), "") << shown;
+    }
+  }
+}
+
 TEST(WriteWholeFile, AReadOnlyFileOrFolderIsRefused) {
-  if (RunningAsRoot()) GTEST_SKIP() << "running as root: permission bits do not refuse root";
   const std::string dir = ScratchDir();
   fs::create_directory(dir + "/ro");
   WriteFile(dir + "/ro/out.png", "in a read-only folder");
@@ -277,13 +371,23 @@ TEST(WriteWholeFile, AReadOnlyFileOrFolderIsRefused) {
   chmod((dir + "/readonly.png").c_str(), 0444);
   chmod((dir + "/ro").c_str(), 0555);
   const FolderSnapshot before = TakeSnapshot(dir);
-  for (const char* p : {"/ro/out.png", "/ro/new.png", "/readonly.png"}) {
-    const Outcome o = Write(dir + p, "NEW");
-    EXPECT_FALSE(o.ok) << p;
-    EXPECT_EQ(o.err, EACCES) << p << ": " << o.why;
-  }
-  EXPECT_EQ(SnapshotChanges(before, TakeSnapshot(dir)), "");
+  std::string cannot;
+  const std::string wrong = RunUnprivileged(
+      {dir},
+      [&] {
+        std::string w;
+        for (const char* p : {"/ro/out.png", "/ro/new.png", "/readonly.png"}) {
+          const Outcome o = Write(dir + p, "NEW");
+          if (o.ok || o.err != EACCES) w += std::string(p) + ": " + (o.ok ? "written" : o.why) + "\n";
+        }
+        return w;
+      },
+      &cannot);
+  const FolderSnapshot after = TakeSnapshot(dir);
   chmod((dir + "/ro").c_str(), 0755);
+  if (!cannot.empty()) GTEST_SKIP() << cannot;
+  EXPECT_EQ(wrong, "");
+  EXPECT_EQ(SnapshotChanges(before, after), "");
 }
 
 TEST(WriteWholeFile, CharacterDevicesAndLinksToThemAreWrittenWhereTheyAre) {
@@ -292,31 +396,42 @@ TEST(WriteWholeFile, CharacterDevicesAndLinksToThemAreWrittenWhereTheyAre) {
   // be pointed at the system's devices: it could not remove them.
   const std::string dir = ScratchDir();
   std::string null = dir + "/null", full = dir + "/full";
+  bool system_devices = false;
   if (mknod(null.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0 ||
       mknod(full.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0) {
-    if (RunningAsRoot()) GTEST_SKIP() << "mknod is not allowed here: " << std::strerror(errno);
     null = "/dev/null";
     full = "/dev/full";
+    system_devices = true;
   }
   ASSERT_EQ(symlink(full.c_str(), (dir + "/full-link").c_str()), 0);
   struct Case {
     std::string path;
     int err;
   } cases[] = {{null, 0}, {full, ENOSPC}, {dir + "/full-link", ENOSPC}};
+  std::string expected;
+  for (const Case& c : cases)
+    expected += c.path + ": " +
+                (c.err ? "failed " + std::to_string(c.err) + " " + std::strerror(c.err) : "ok") + "\n";
+  // Each write's outcome, and whether its target is still the device it was.
+  const auto write_each = [&] {
+    std::string got;
+    for (const Case& c : cases) {
+      struct stat st {}, now {};
+      const bool device = stat(c.path.c_str(), &st) == 0 && S_ISCHR(st.st_mode);
+      const Outcome o = Write(c.path, Payload(200000));
+      const bool kept = stat(c.path.c_str(), &now) == 0 && S_ISCHR(now.st_mode) &&
+                        now.st_rdev == st.st_rdev;
+      got += c.path + (device ? "" : " (no device)") + ": " +
+             (o.ok ? "ok" : "failed " + std::to_string(o.err) + " " + o.why) +
+             (kept ? "" : " (the device is gone)") + "\n";
+    }
+    return got;
+  };
   const FolderSnapshot before = TakeSnapshot(dir);
-  for (const Case& c : cases) {
-    struct stat st {};
-    ASSERT_EQ(stat(c.path.c_str(), &st), 0) << c.path;
-    ASSERT_TRUE(S_ISCHR(st.st_mode)) << c.path;
-    const Outcome o = Write(c.path, Payload(200000));
-    EXPECT_EQ(o.ok, c.err == 0) << c.path << ": " << o.why;
-    EXPECT_EQ(o.err, c.err) << c.path;
-    EXPECT_EQ(o.why, c.err ? std::strerror(c.err) : "") << c.path;
-    struct stat now {};
-    ASSERT_EQ(stat(c.path.c_str(), &now), 0) << c.path;
-    EXPECT_TRUE(S_ISCHR(now.st_mode)) << c.path;
-    EXPECT_EQ(now.st_rdev, st.st_rdev) << c.path;
-  }
+  std::string cannot;
+  const std::string got = system_devices ? RunUnprivileged({dir}, write_each, &cannot) : write_each();
+  if (!cannot.empty()) GTEST_SKIP() << "mknod is not allowed here, and " << cannot;
+  EXPECT_EQ(got, expected);
   EXPECT_EQ(SnapshotChanges(before, TakeSnapshot(dir)), "");
 }
 

@@ -146,6 +146,24 @@ TEST_F(Settings, DamagedLinesAreIgnoredWithOneWarningAndTheRestIsRead) {
   EXPECT_EQ(Lines(err2), 1u) << err2;
 }
 
+TEST_F(Settings, AKeyGivenAgainTakesItsLastLine) {
+  struct Row {
+    const char* text;
+    bool fallback, want;
+  };
+  const Row rows[] = {
+      {"clip = 0\nclip = 1\n", false, true},
+      {"clip = 1\nstatus = 1\nclip = 0\n", true, false},
+      {"clip = 1\nclip = 1\nclip = 0", true, false},
+      {"clip = 0\nclip = yes\n", true, true},  // the last line's value is not 0 or 1
+  };
+  for (const Row& r : rows) {
+    WriteFile(file, r.text);
+    Use(file);
+    (void)Errors([&] { EXPECT_EQ(SettingGetBool("clip", r.fallback), r.want) << r.text; });
+  }
+}
+
 TEST_F(Settings, AnyBytesAreSafe) {
   std::mt19937 rng(15);
   for (int n = 0; n < 200; ++n) {

@@ -164,6 +164,10 @@ TEST(PlantoolCheck, EachFaultGetsItsOwnLines) {
        "sector 1 wallptr 2: its walls 2..5 overlap those of sector 0 (0..3)\n"
        "wall 1 nextsector 1: its nextwall 7 belongs to no sector\n",
        "sector_walls_overlap wall_nextsector_no_owner"},
+      {"runs sharing only their end wall", [](Tmap* m) { m->sector[1].wallptr = 3; }, nullptr,
+       "sector 1 wallptr 3: its walls 3..6 overlap those of sector 0 (0..3)\n"
+       "wall 1 nextsector 1: its nextwall 7 belongs to no sector\n",
+       "sector_walls_overlap wall_nextsector_no_owner"},
       {"sprite without a sector", [](Tmap* m) { m->sprite[1].sectnum = -1; }, nullptr,
        "sprite 1 sectnum -1: outside the sector array (0..1)\n", "sprite_sectnum_range"},
       {"sprite past the sectors", [](Tmap* m) { m->sprite[0].sectnum = 2; }, nullptr,

@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -24,6 +26,7 @@
 
 #include "map/mapbuild.h"
 #include "support/support.h"
+#include "support/unprivileged.h"
 #include "tool/demo.h"
 
 namespace fs = std::filesystem;
@@ -37,6 +40,7 @@ enum class Stdout {
   CAPTURED,     // a pipe the test reads
   FULL_DEVICE,  // /dev/full
   CLOSED_PIPE,  // a pipe whose reading end is already closed
+  READER_LEAVES,  // a pipe as small as can be whose reader closes it at the first byte, unread
 };
 
 struct ToolRun {
@@ -64,9 +68,10 @@ bool Drain(int fd, std::string* into) {
 void NonBlocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK); }
 
 // Runs plantool in dir with the umask given, standard input empty, standard output as asked,
-// and (fifo_reader >= 0) the reading end of a FIFO drained while it runs.
+// and (fifo_reader >= 0) the reading end of a FIFO drained while it runs; one_core: on one
+// processor only, where a batch runs its maps one after the other instead of in workers.
 ToolRun RunTool(const std::vector<std::string>& args, const std::string& dir, Stdout where,
-                mode_t mask, int fifo_reader = -1) {
+                mode_t mask, int fifo_reader = -1, bool one_core = false) {
   const std::string path = ProgramPath("plantool");
   int out[2], err[2];
   if (pipe(out) != 0 || pipe(err) != 0) std::abort();
@@ -75,15 +80,29 @@ ToolRun RunTool(const std::vector<std::string>& args, const std::string& dir, St
     close(out[0]);
     out[0] = -1;
   }
+  int leaving = -1;  // the reading end closed, unread, once a byte is in the pipe
+  if (where == Stdout::READER_LEAVES) {
+    fcntl(out[0], F_SETPIPE_SZ, 1);  // rounded up to one page
+    leaving = out[0];
+    out[0] = -1;
+  }
   const pid_t pid = fork();
   if (pid == 0) {
     const int in = open("/dev/null", O_RDONLY);
     dup2(in, 0);
     dup2(where == Stdout::FULL_DEVICE ? full : out[1], 1);
     dup2(err[1], 2);
-    for (int fd : {in, full, out[0], out[1], err[0], err[1], fifo_reader})
+    for (int fd : {in, full, out[0], out[1], err[0], err[1], fifo_reader, leaving})
       if (fd > 2) close(fd);
     umask(mask);
+    cpu_set_t cpus;
+    if (one_core && sched_getaffinity(0, sizeof cpus, &cpus) == 0) {
+      int first = 0;
+      while (first < CPU_SETSIZE && !CPU_ISSET(first, &cpus)) ++first;
+      CPU_ZERO(&cpus);
+      CPU_SET(first, &cpus);
+      if (sched_setaffinity(0, sizeof cpus, &cpus) != 0) _exit(125);
+    }
     if (chdir(dir.c_str()) != 0) _exit(126);
     std::vector<char*> argv{const_cast<char*>(path.c_str())};
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -112,7 +131,13 @@ ToolRun RunTool(const std::vector<std::string>& args, const std::string& dir, St
   for (;;) {
     std::vector<pollfd> fds;
     for (const Source& s : open_ones) fds.push_back({s.fd, POLLIN, 0});
-    poll(fds.data(), fds.size(), 20);
+    poll(fds.data(), fds.size(), leaving >= 0 ? 1 : 20);
+    int held = 0;
+    if (leaving >= 0 && ioctl(leaving, FIONREAD, &held) == 0 && held > 0) {
+      // An output larger than the pipe holds is not all written yet: the rest meets no reader.
+      close(leaving);
+      leaving = -1;
+    }
     for (size_t i = 0; i < open_ones.size();) {
       // A FIFO reads as ended before its writer came, so it is read to the end only after exit.
       const bool more = Drain(open_ones[i].fd, open_ones[i].into);
@@ -133,6 +158,7 @@ ToolRun RunTool(const std::vector<std::string>& args, const std::string& dir, St
       r.hung = true;
     }
   }
+  if (leaving >= 0) close(leaving);
   r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
   return r;
 }
@@ -169,6 +195,24 @@ std::vector<std::string> ArgsFor(Command c, const std::string& target) {
 }
 const std::string& ExpectedBytes(Command c) {
   return c == Command::RENDER ? TheInputs().png : TheInputs().level;
+}
+
+// A run's exit code, time-out and messages as one text and back, for a run made in another
+// process: what a refused output is judged by (it leaves no output to compare).
+std::string Encoded(const ToolRun& r) {
+  return std::to_string(r.status) + (r.hung ? " hung\n" : " ran\n") + r.err;
+}
+ToolRun Decoded(const std::string& text) {
+  ToolRun r;
+  const size_t eol = text.find('\n');
+  if (eol == std::string::npos) {  // no run: the text says why
+    r.err = text;
+    return r;
+  }
+  r.status = std::atoi(text.c_str());
+  r.hung = text.compare(0, eol, std::to_string(r.status) + " hung") == 0;
+  r.err = text.substr(eol + 1);
+  return r;
 }
 
 // A character device with the memory driver's numbers (3: null, 7: full), made in the test's
@@ -240,8 +284,6 @@ const Target kTargets[] = {
      "plain/out", Stdout::CAPTURED, false, 022, 4, "Not a directory", "", 0},
     {"ReadOnlyFolder",
      [](const std::string& d) {
-       if (geteuid() == 0)
-         return std::string("running as root: a read-only folder does not refuse root");
        fs::create_directory(d + "/ro");
        WriteFile(d + "/ro/out", "the old output");
        chmod((d + "/ro").c_str(), 0555);
@@ -305,10 +347,18 @@ TEST_P(HostileTarget, ExitCodeMessageModeAndEveryOtherFileAsItWas) {
     ASSERT_GE(reader, 0) << std::strerror(errno);
   }
   const FolderSnapshot before = TakeSnapshot(dir);
-  const ToolRun r = RunTool(ArgsFor(c, t.arg), dir, t.where, t.mask, reader);
+  // A read-only folder refuses only a user without root's rights: the run is made as one.
+  const bool read_only = std::string(t.arg) == "ro/out";
+  std::string unprivileged;
+  const auto run = [&] { return RunTool(ArgsFor(c, t.arg), dir, t.where, t.mask, reader); };
+  const ToolRun r = read_only ? Decoded(RunUnprivileged({dir, TheInputs().dir},
+                                                        [&] { return Encoded(run()); },
+                                                        &unprivileged))
+                              : run();
   if (reader >= 0) close(reader);
   FolderSnapshot after = TakeSnapshot(dir);
-  if (std::string(t.arg) == "ro/out") chmod((dir + "/ro").c_str(), 0755);
+  if (read_only) chmod((dir + "/ro").c_str(), 0755);
+  if (!unprivileged.empty()) GTEST_SKIP() << unprivileged;
 
   EXPECT_FALSE(r.hung) << "killed after " << RUN_LIMIT_SECONDS << " s";
   EXPECT_EQ(r.status, t.status) << r.err;
@@ -349,18 +399,36 @@ INSTANTIATE_TEST_SUITE_P(WritingCommands, HostileTarget,
                                           testing::Values(Command::RENDER, Command::DEMO)),
                          CaseName);
 
+// What the smallest pipe holds: one page of memory.
+size_t SmallestPipe() { return static_cast<size_t>(sysconf(_SC_PAGESIZE)); }
+
+// The command head followed by the same map n times: a batch of n maps.
+std::vector<std::string> Batch(std::vector<std::string> head, const std::string& map, size_t n) {
+  head.insert(head.end(), n, map);
+  return head;
+}
+
 // Commands that write only to standard output: a full device is a failed write with its reason;
-// a reader that went away ends the program quietly. Both are exit code 4.
+// a reader that went away, before the output or in its middle, ends the program quietly. Both
+// are exit code 4, also in a batch of several maps, whether its workers run them or (on one
+// processor) the program itself.
 TEST(StandardOutput, AFailedWriteEndsWithCode4AndAClosedPipeQuietly) {
   const Inputs& in = TheInputs();
-  const std::vector<std::vector<std::string>> commands = {
-      {"stats", in.map},
-      {"stats", "--json", in.map},
-      {"check", in.map},
-      {"info", in.map, "0", "--names", in.names},
-      {"dump", in.map, "sector", "0"},
-      {"dump", in.map, "wall", "0"},
-      {"--help"},
+  const struct {
+    std::vector<std::string> args;
+    bool one_core;
+  } commands[] = {
+      {{"stats", in.map}, false},
+      {{"stats", "--json", in.map}, false},
+      {{"check", in.map}, false},
+      {{"info", in.map, "0", "--names", in.names}, false},
+      {{"dump", in.map, "sector", "0"}, false},
+      {{"dump", in.map, "wall", "0"}, false},
+      {{"--help"}, false},
+      {Batch({"stats"}, in.map, 120), false},
+      {Batch({"check", "--json"}, in.map, 2), false},
+      {Batch({"stats"}, in.map, 120), true},
+      {Batch({"check", "--json"}, in.map, 2), true},
   };
   const struct {
     Stdout where;
@@ -368,17 +436,21 @@ TEST(StandardOutput, AFailedWriteEndsWithCode4AndAClosedPipeQuietly) {
   } onto[] = {
       {Stdout::FULL_DEVICE, "plantool: standard output: No space left on device\n"},
       {Stdout::CLOSED_PIPE, ""},
+      {Stdout::READER_LEAVES, ""},
   };
-  for (const auto& args : commands) {
+  for (const auto& [args, one_core] : commands) {
     // Each command has output to lose: it runs cleanly onto a pipe first.
-    const ToolRun good = RunTool(args, in.dir, Stdout::CAPTURED, 022);
+    const ToolRun good = RunTool(args, in.dir, Stdout::CAPTURED, 022, -1, one_core);
     EXPECT_EQ(good.status, 0) << args[0] << ": " << good.err;
     EXPECT_FALSE(good.out.empty()) << args[0];
     for (const auto& o : onto) {
-      const ToolRun r = RunTool(args, in.dir, o.where, 022);
-      EXPECT_FALSE(r.hung) << args[0];
-      EXPECT_EQ(r.status, 4) << args[0] << " " << args.back();
-      EXPECT_EQ(r.err, o.err) << args[0] << " " << args.back();
+      // A reader can leave in the middle only of an output its pipe cannot hold.
+      if (o.where == Stdout::READER_LEAVES && good.out.size() <= SmallestPipe()) continue;
+      const ToolRun r = RunTool(args, in.dir, o.where, 022, -1, one_core);
+      const std::string shown = args[0] + " " + args.back() + (one_core ? " on one core" : "");
+      EXPECT_FALSE(r.hung) << shown;
+      EXPECT_EQ(r.status, 4) << shown;
+      EXPECT_EQ(r.err, o.err) << shown;
     }
   }
 }
