@@ -3,8 +3,10 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 #include "interaction/inspect.h"
@@ -297,7 +299,21 @@ int16_t WatchFile(Tmap* map) {
   Navigate.lastcheck = now;
   int64_t mtime = 0, size = -1;
   bool regular = false;
-  if (!FileStamp(Navigate.path, &mtime, &size, &regular)) return 0;  // gone for now: wait
+  if (!FileStamp(Navigate.path, &mtime, &size, &regular)) {
+    // Gone for now (deleted, or moved away to be replaced): the level stays, the watch goes on,
+    // and row 7 says so once. Whatever comes back under the name is then new, whatever its time.
+    const int why = errno;
+    if (!Navigate.gone) {
+      Navigate.gone = true;
+      Navigate.told = false;
+      Navigate.seenmtime = 0;
+      Navigate.seensize = -1;
+      Navigate.row7 = Navigate.path + ": " + std::strerror(why) + " (waiting)";
+      DrawRow7();
+    }
+    return 0;
+  }
+  Navigate.gone = false;
   if (mtime == Navigate.seenmtime && size == Navigate.seensize) return 0;
   if (!regular) {
     Navigate.row7 = "reload: " + Navigate.path + ": not a regular file";
