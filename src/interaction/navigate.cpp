@@ -131,7 +131,16 @@ const std::vector<std::string>& HelpLines() {
       "F1            this help (any key or click closes it)",
       "F5            reload the map and names.h, then watch the file",
   };
-  return lines;
+  // The page has no window to close and no file to watch: its F5 reads what it was given again.
+  static const std::vector<std::string> page = [] {
+    std::vector<std::string> p = lines;
+    for (std::string& line : p) {
+      if (line.rfind("Esc ", 0) == 0) line = "Esc           leave: the report shows under the screen";
+      if (line.rfind("F5 ", 0) == 0) line = "F5            read the map and names.h again (no file watch)";
+    }
+    return p;
+  }();
+  return Navigate.page ? page : lines;
 }
 
 int16_t WheelZoom(int16_t notches) {
@@ -257,6 +266,7 @@ int16_t ReloadNow(Tmap* map) {
   Navigate.seenmtime = mtime;
   Navigate.seensize = size;
   Navigate.inserted = false;
+  Navigate.loads = static_cast<uint32_t>(Navigate.loads + 1u);
 
   // names.h as start-up reads it; kept as it was when it cannot be read now.
   std::string names_note;

@@ -23,6 +23,8 @@ struct Tnavigate {
   int64_t lastcheck = 0;       // the clock when the file was last looked at
   bool told = false;           // row 7 already says the file changed and waits
   bool gone = false;           // the file could not be looked at when last watched (row 7 says so)
+  uint32_t loads = 0;          // levels F5 has read (wraps), so a page can follow the reloads
+  bool page = false;           // in the web page: no file to watch, no window to close
 };
 
 extern Tnavigate Navigate;  // the navigation state of the run

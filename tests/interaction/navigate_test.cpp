@@ -319,6 +319,17 @@ TEST_F(Reload, AWatchedFileDeletedKeepsTheLevelSaysSoAndReloadsWhenItComesBack) 
   EXPECT_EQ(Navigate.row7.rfind("reloaded ", 0), 0u) << Navigate.row7;
 }
 
+TEST_F(Reload, InThePageF5ReloadsButWatchesNothing) {
+  Navigate.page = true;  // the page hands the file over again before its F5 arrives
+  Grow();
+  Pass(Later(0, {0, 63}));
+  EXPECT_EQ(map->numsprites, 4);
+  EXPECT_FALSE(Navigate.watching);
+  ASSERT_EQ(std::remove(path.c_str()), 0);
+  Pass(Later(600));
+  EXPECT_EQ(Navigate.row7.rfind("reloaded ", 0), 0u) << Navigate.row7;
+}
+
 TEST_F(Reload, InsertedSpritesMakeTheWatchAskFirst) {
   Pass(Later(0, {0, 63}));
   Pass(Later(0, {'8'}));
