@@ -122,19 +122,23 @@ bool ReadSettingsFile(const std::string& path, std::string* bytes, bool* missing
   return true;
 }
 
-// The folder the user owns and this program never makes, for the file at path: $HOME or
-// $XDG_CONFIG_HOME when the path comes from them, else the named file's own folder.
-std::string HomeFolder(const std::string& path) {
+// Where the file is, and the folder above it that the user owns and this program never makes:
+// $XDG_CONFIG_HOME or $HOME when the path comes from them, else the named file's own folder.
+struct Place {
+  std::string path, home;
+};
+Place SettingsPlace() {
   const char* own = std::getenv("PLANVIEW_CONFIG");
-  if (!(own && own[0])) {
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    if (xdg && xdg[0] == '/') return xdg;
-    const char* home = std::getenv("HOME");
-    if (home && home[0]) return home;
+  if (own && own[0]) {
+    const std::string path = own;
+    const size_t slash = path.rfind('/');
+    return {path, slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash)};
   }
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  if (xdg && xdg[0] == '/') return {std::string(xdg) + "/planview/planview.conf", xdg};
+  const char* home = std::getenv("HOME");
+  if (home && home[0]) return {std::string(home) + "/.config/planview/planview.conf", home};
+  return {};
 }
 
 bool IsFolder(const std::string& path) {
@@ -165,14 +169,15 @@ std::string SettingsText() {
 
 void WriteSettings() {
   if (!store.writable) return;  // said when the file was read
-  const std::string path = SettingsPath();
+  const Place place = SettingsPlace();
+  const std::string& path = place.path;
   std::string why;
   bool ok = false;
   if (path.empty()) {
     why = "no home folder (HOME, XDG_CONFIG_HOME and PLANVIEW_CONFIG unset): settings are not kept";
   } else {
     const std::string text = SettingsText();
-    ok = MakeOwnFolders(path, HomeFolder(path), &why) &&
+    ok = MakeOwnFolders(path, place.home, &why) &&
          WriteWholeFile(path.c_str(), text.data(), text.size(), &why);
     if (!ok) why = path + ": " + why + ": settings are not kept";
   }
@@ -184,15 +189,7 @@ void WriteSettings() {
 
 }  // namespace
 
-std::string SettingsPath() {
-  const char* own = std::getenv("PLANVIEW_CONFIG");
-  if (own && own[0]) return own;
-  const char* xdg = std::getenv("XDG_CONFIG_HOME");
-  if (xdg && xdg[0] == '/') return std::string(xdg) + "/planview/planview.conf";
-  const char* home = std::getenv("HOME");
-  if (home && home[0]) return std::string(home) + "/.config/planview/planview.conf";
-  return "";
-}
+std::string SettingsPath() { return SettingsPlace().path; }
 
 void SettingsLoad() {
   if (store.loaded) return;
