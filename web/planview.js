@@ -138,6 +138,7 @@
     state.exitCode = null;
     state.first = null;
     $('report').style.display = 'none';
+    scrollTo(0, 0);  // the canvas back in view after the report was scrolled to
     $('title').textContent = name;
     say(names ? '' : 'No names.h given: tile names show empty.');
     if (!wasm) wasm = await WebAssembly.compile(await (await fetch('planview.wasm')).arrayBuffer());
