@@ -43,7 +43,8 @@ WEB_EXPORT("pv_file") void WebFile(const char* name, const uint8_t* bytes, uint3
 // for that option); the text lives until the next call.
 WEB_EXPORT("pv_view_option") const char* WebViewOption(const char* name, const char* text) {
   static std::string why;
-  why = IsViewOption(name) ? SetViewOption(name, text, &first_view) : "unknown option " + std::string(name);
+  why = IsViewOption(name) ? SetViewOption(name, text, &first_view)
+                           : "unknown option " + std::string(name);
   return why.empty() ? nullptr : why.c_str();
 }
 

@@ -240,7 +240,7 @@ bool MainLoopPass(Tmap* map) {
       ShowMouse();
       break;
     case KEY_RELOAD:
-      Navigate.watching = !Navigate.page;  // from now on the file is watched too (the page has none)
+      Navigate.watching = !Navigate.page;  // from now on the file is watched too (not in the page)
       redraw = ReloadNow(map);
       break;
     case MOUSERIGHT:

@@ -135,8 +135,10 @@ const std::vector<std::string>& HelpLines() {
   static const std::vector<std::string> page = [] {
     std::vector<std::string> p = lines;
     for (std::string& line : p) {
-      if (line.rfind("Esc ", 0) == 0) line = "Esc           leave: the report shows under the screen";
-      if (line.rfind("F5 ", 0) == 0) line = "F5            read the map and names.h again (no file watch)";
+      if (line.rfind("Esc ", 0) == 0)
+        line = "Esc           leave: the report shows under the screen";
+      if (line.rfind("F5 ", 0) == 0)
+        line = "F5            read the map and names.h again (no file watch)";
     }
     return p;
   }();

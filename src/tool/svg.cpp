@@ -728,7 +728,7 @@ std::string ReadOptions(const CommandLine& line, SvgOptions* o) {
     } else if (name == "--names") {
       o->names = v;
       o->names_given = true;
-    } else if (IsViewOption(name)) {  // --scale, --sprite-level, --wall-level: the others are not svg's
+    } else if (IsViewOption(name)) {  // --scale, --sprite-level, --wall-level: svg takes no other
       static_assert(SVG_MAX_SCALE == MAXSCALE, "the picture's scales end where the plan's do");
       ViewSettings view;
       view.spritelevel = o->settings.spritelevel;

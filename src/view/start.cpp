@@ -43,7 +43,8 @@ std::string SetViewOption(std::string_view name, std::string_view text, ViewSett
     view->centrey = y;
   } else if (name == "--scale") {
     if (!ParseInteger(text, scale_min, MAXSCALE, &n))
-      return "--scale takes " + std::to_string(scale_min) + ".." + std::to_string(MAXSCALE) + ", not " + v;
+      return "--scale takes " + std::to_string(scale_min) + ".." + std::to_string(MAXSCALE) +
+             ", not " + v;
     view->scale = static_cast<int32_t>(n);
   } else if (name == "--zoom") {
     if (!ParseInteger(text, -1000, 1000, &n)) return "--zoom takes -1000..1000 steps, not " + v;

@@ -227,7 +227,8 @@ TEST_F(Settings, AWriteKeepsEveryLineItDoesNotChangeInPlace) {
     (void)Errors([] { SettingSetBool("clip", true); });
     EXPECT_EQ(ReadFile(file), r.after);
     Use(file);
-    EXPECT_TRUE(Errors([] { EXPECT_TRUE(SettingGetBool("clip", false)); }).find("clip") == std::string::npos);
+    const std::string err = Errors([] { EXPECT_TRUE(SettingGetBool("clip", false)); });
+    EXPECT_EQ(err.find("clip"), std::string::npos) << err;
   }
 }
 
