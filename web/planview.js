@@ -91,6 +91,7 @@
     state.exitCode = code;
     $('reporttext').textContent = consoleText();
     $('report').style.display = 'block';
+    $('report').scrollIntoView({ block: 'start' });  // below a large canvas it would stay unseen
     $('json').disabled = code !== 0;
     if (code !== 0) say('planview ended with code ' + code + ': ' + consoleText().split('\n').pop());
   }
@@ -111,24 +112,33 @@
     else if (left === 1) finish(0);
   }
   // The first view the address asks for, with plantool render's option names:
-  // ?centre=X,Y&scale=S&zoom=N&sprite-level=L&wall-level=L&method=walls|sectors.
+  // ?centre=X,Y&scale=S&zoom=N&sprite-level=L&wall-level=L&method=walls|sectors. The raw texts
+  // go to the module's reader, the one plantool uses: a text it refuses keeps that option's
+  // start-up value, and its message (plantool's own) shows on the page.
   function view() {
     const q = new URLSearchParams(location.search);
-    const int = (k, none) => (/^-?\d+$/.test(q.get(k) || '') ? Number(q.get(k)) : none);
-    const c = /^(-?\d+),(-?\d+)$/.exec(q.get('centre') || q.get('center') || '');
-    return {
-      centred: c ? 1 : 0, cx: c ? Number(c[1]) | 0 : 0, cy: c ? Number(c[2]) | 0 : 0,
-      scale: int('scale', 0), zoom: int('zoom', 0), sprites: int('sprite-level', 5),
-      walls: int('wall-level', 0), method: q.get('method') === 'sectors' ? 1 : 0,
-    };
+    const refused = [];
+    for (const [key, option] of [['centre', '--centre'], ['center', '--centre'], ['scale', '--scale'],
+      ['zoom', '--zoom'], ['sprite-level', '--sprite-level'], ['wall-level', '--wall-level'], ['method', '--method']]) {
+      if (!q.has(key) || (key === 'center' && q.has('centre'))) continue;
+      const n = text(option), v = text(q.get(key));
+      const why = x.pv_view_option(n, v);
+      if (why) refused.push('The address\'s ' + key + '=' + q.get(key) + ' is not taken: ' + cString(why));
+      x.pv_free(n);
+      x.pv_free(v);
+    }
+    return refused;
   }
-  async function open(name, bytes) {
+  const cString = (p) => new TextDecoder().decode(u8().subarray(p, u8().indexOf(0, p)));
+  // source: where the bytes came from, so that F5 can read them again ({ url } or { file }).
+  async function open(name, bytes, source) {
     cancelAnimationFrame(frameRequest);
-    current = { name, bytes };
+    current = { name, bytes, source };
     state.phase = 'loading';
     state.exitCode = null;
     state.first = null;
     $('report').style.display = 'none';
+    scrollTo(0, 0);  // the canvas back in view after the report was scrolled to
     $('title').textContent = name;
     say(names ? '' : 'No names.h given: tile names show empty.');
     if (!wasm) wasm = await WebAssembly.compile(await (await fetch('planview.wasm')).arrayBuffer());
@@ -138,13 +148,14 @@
     x._initialize();
     hand('names.h', names ? names.bytes : new Uint8Array(0));
     hand(name, bytes);
-    const v = view();
-    const started = guarded(() => x.pv_start(text(name), v.centred, v.cx, v.cy, v.scale, v.zoom, v.sprites, v.walls, v.method));
+    const refused = view();
+    if (refused.length) say([...refused, $('message').textContent].filter((s) => s).join('\n'));
+    opened = $('message').textContent;
+    const started = guarded(() => x.pv_start(text(name)));
     if (started === null) return;
     paint();
     state.firstPictureMs = performance.now() - t0;
-    const t = x.pv_title();
-    $('title').textContent = new TextDecoder().decode(u8().subarray(t, u8().indexOf(0, t)));
+    $('title').textContent = cString(x.pv_title());
     state.phase = 'running';
     $('savepng').disabled = false;
     if (document.activeElement) document.activeElement.blur();
@@ -152,13 +163,14 @@
     frameRequest = requestAnimationFrame(frame);
   }
   const fail = (e) => { state.phase = 'failed'; say(String(e.message || e)); };
-  async function openFile(file) {
+  // A file chosen or dropped; its source keeps the browser's handle to it when there is one.
+  async function openFile(file, source = { file }) {
     state.phase = 'loading';
-    open(file.name, new Uint8Array(await file.arrayBuffer())).catch(fail);
+    open(file.name, new Uint8Array(await file.arrayBuffer()), source).catch(fail);
   }
-  async function takeNames(file) {
-    names = { name: file.name, bytes: new Uint8Array(await file.arrayBuffer()) };
-    if (current) open(current.name, current.bytes).catch(fail);
+  async function takeNames(file, source = { file }) {
+    names = { name: file.name, bytes: new Uint8Array(await file.arrayBuffer()), source };
+    if (current) open(current.name, current.bytes, current.source).catch(fail);
   }
 
   $('mapfile').addEventListener('change', (e) => { if (e.target.files[0]) openFile(e.target.files[0]); });
@@ -168,11 +180,17 @@
   addEventListener('drop', async (e) => {
     e.preventDefault();
     document.body.classList.remove('drop');
-    const files = [...e.dataTransfer.files];
-    const n = files.find((f) => f.name.toLowerCase() === 'names.h');
-    const m = files.find((f) => f !== n);
-    if (n) { current = m ? null : current; await takeNames(n).catch(fail); }
-    if (m) openFile(m);
+    // A dropped file's handle, where the browser gives one, reads the file as it is on the disk
+    // at every F5; a plain File may be refused once the file changed. Asked for before any
+    // wait, while the drop's items are still there.
+    const items = [...e.dataTransfer.items].filter((i) => i.kind === 'file');
+    const handles = items.map((i) => (i.getAsFileSystemHandle ? i.getAsFileSystemHandle().catch(() => null) : null));
+    const files = items.map((i) => i.getAsFile());
+    const sources = (await Promise.all(handles)).map((h, k) => (h && h.kind === 'file' ? { handle: h } : { file: files[k] }));
+    const n = files.findIndex((f) => f.name.toLowerCase() === 'names.h');
+    const m = files.findIndex((f, k) => k !== n);
+    if (n >= 0) { current = m >= 0 ? null : current; await takeNames(files[n], sources[n]).catch(fail); }
+    if (m >= 0) openFile(files[m], sources[m]);
   });
   $('another').addEventListener('click', () => { $('report').style.display = 'none'; $('mapfile').click(); });
   function download(blob, name) {
@@ -222,8 +240,54 @@
       (e.getModifierState('NumLock') ? 0x20 : 0) | (e.getModifierState('CapsLock') ? 0x40 : 0);
   }
   const viewerKeys = (e) => state.phase === 'running' && !(e.target instanceof HTMLInputElement);
+  // F5 reads the map and names.h again from where they came (the address, bypassing the
+  // browser's cache, or the file chosen or dropped), hands them to the module, and only then
+  // gives it the key, which reloads as the window's F5 does. A file that cannot be read again
+  // is a message; the level shown stays.
+  let refreshing = false;
+  let opened = '';  // the page's message as the map was opened, shown again after a good F5
+  async function again(what) {
+    if (what.source.url) {
+      const r = await fetch(what.source.url, { cache: 'reload' });
+      if (!r.ok) throw new Error('Cannot read ' + what.source.param + ' again: ' + r.status + ' ' + r.statusText);
+      return new Uint8Array(await r.arrayBuffer());
+    }
+    if (what.source.handle) return new Uint8Array(await (await what.source.handle.getFile()).arrayBuffer());
+    try {
+      return new Uint8Array(await what.source.file.arrayBuffer());
+    } catch (e) {
+      if (e.name !== 'NotReadableError') throw e;
+      throw new Error(what.name + ' changed on the disk since it was chosen, and this browser reads only the ' +
+        'copy it was given: choose it again, or drop it on the page');
+    }
+  }
+  async function reload(key) {
+    const instance = x, shown = current;
+    refreshing = true;
+    try {
+      const bytes = await again(shown);
+      const nbytes = names ? await again(names) : null;
+      if (x !== instance || current !== shown || state.phase !== 'running') return;
+      shown.bytes = bytes;
+      if (names) names.bytes = nbytes;
+      hand('names.h', names ? names.bytes : new Uint8Array(0));
+      hand(shown.name, bytes);
+      say(opened);
+      key();
+    } catch (e) {
+      say('F5: ' + String(e.message || e) + '; the level shown stays.');
+    } finally {
+      refreshing = false;
+    }
+  }
   addEventListener('keydown', (e) => {
     if (!viewerKeys(e) || e.isComposing) return;
+    if (e.code === 'F5' && !e.altKey && !e.ctrlKey && !e.metaKey) {
+      e.preventDefault();
+      const m = mods(e), s = shiftFlags(e);
+      if (!refreshing) reload(() => { const t = text(''); x.pv_key_down(HID.F5, 0, m, s, t); x.pv_free(t); });
+      return;
+    }
     held.add(e.code);
     const k = e.key;
     const layout = /^[a-z]$/i.test(k) ? k.toLowerCase().charCodeAt(0)
@@ -287,12 +351,13 @@
     if (url.origin !== location.origin) throw new Error('Only files of this site can be opened by address: ' + param);
     const r = await fetch(url);
     if (!r.ok) throw new Error('Cannot read ' + param + ': ' + r.status + ' ' + r.statusText);
-    return { name: decodeURIComponent(url.pathname.split('/').pop()) || 'map', bytes: new Uint8Array(await r.arrayBuffer()) };
+    return { name: decodeURIComponent(url.pathname.split('/').pop()) || 'map', bytes: new Uint8Array(await r.arrayBuffer()),
+      source: { url: url.href, param } };
   }
   (async () => {
     const q = new URLSearchParams(location.search);
     if (q.get('names')) names = await fetchSame(q.get('names'));
-    if (q.get('map')) { const m = await fetchSame(q.get('map')); await open(m.name, m.bytes); }
+    if (q.get('map')) { const m = await fetchSame(q.get('map')); await open(m.name, m.bytes, m.source); }
     else say(names ? 'Choose a map or drop it on the page.' : 'Choose a map (and its names.h) or drop them on the page.');
   })().catch(fail);
 })();

@@ -5,6 +5,7 @@
 
 #include "driver/loadmaq7.h"
 #include "interaction/mainloop.h"
+#include "interaction/navigate.h"
 #include "platform/display.h"
 #include "platform/keyboard.h"
 #include "platform/web/web.h"
@@ -18,6 +19,8 @@ namespace {
 Tmap* level = nullptr;
 bool running = false;
 std::string stats_json;  // the level's statistics object, as plantool stats --json gives it
+uint32_t stats_loads = 0;  // the reload count it was taken at: F5 takes it again
+ViewSettings first_view;  // the first view the address asks for
 
 // Passes one frame may run at most: every event that waits gets its passes, but a flood of
 // them cannot hold the page longer than a few frames' worth.
@@ -34,32 +37,33 @@ WEB_EXPORT("pv_file") void WebFile(const char* name, const uint8_t* bytes, uint3
   WebFileAdd(name, bytes, n);
 }
 
+// The first view the page's address asks for, read option by option as plantool render reads
+// its options: `name` with its dashes ("--scale"), `text` the address's raw value. 0 when it
+// is taken, else plantool's message naming the option and its range (the start-up value stays
+// for that option); the text lives until the next call.
+WEB_EXPORT("pv_view_option") const char* WebViewOption(const char* name, const char* text) {
+  static std::string why;
+  why = IsViewOption(name) ? SetViewOption(name, text, &first_view)
+                           : "unknown option " + std::string(name);
+  return why.empty() ? nullptr : why.c_str();
+}
+
 // The viewer's start-up on the map handed over as `name`, exactly as planview starts: the
-// tile names from names.h, the map, the screen, the first drawing. A file that cannot be
-// opened ends the module's run as the program ends, with its exit code. The page's
-// address may ask for another first view, as plantool render's options do: centred on
-// (cx, cy) when `centred`, a scale (0: the start-up one), zoom steps, the sprite and wall
-// levels, the sectors method (method 1). Values outside their ranges keep the start-up ones.
-WEB_EXPORT("pv_start")
-void WebStart(const char* name, int centred, int32_t cx, int32_t cy, int32_t scale, int32_t zoom,
-              int spritelevel, int walllevel, int method) {
-  ViewSettings view;
-  if (centred) {
-    view.centred = true;
-    view.centrex = cx;
-    view.centrey = cy;
-  }
-  if (scale >= 2 && scale <= MAXSCALE) view.scale = scale;
-  if (zoom >= -1000 && zoom <= 1000) view.zoom = zoom;
-  if (spritelevel >= 0 && spritelevel <= 5) view.spritelevel = static_cast<int16_t>(spritelevel);
-  if (walllevel >= 0 && walllevel <= 2) view.walllevel = static_cast<int16_t>(walllevel);
-  if (method == 1) view.method = SECTORS;
+// tile names from names.h, the map, the screen, the first drawing, in the view the address
+// asked for. A file that cannot be opened ends the module's run as the program ends, with its
+// exit code.
+WEB_EXPORT("pv_start") void WebStart(const char* name) {
+  // The page watches no file and has no window to close: its F5 reads what the page hands
+  // over again, and its help says so.
+  Navigate.page = true;
   char prog[] = "planview", dashes[] = "--";
   std::string file = name;
   char* argv[] = {prog, dashes, file.data(), nullptr};
-  Init(3, argv, &level, view);
+  Init(3, argv, &level, first_view);
+  StartNavigation(level, name, false);  // the file F5 reads; the page keeps no settings
   // Taken before any command can insert a sprite: the object describes the file as loaded.
   stats_json = StatsJson(file, level);
+  stats_loads = Navigate.loads;
   ExecBegin();
   running = true;
   DisplayPresent();
@@ -81,6 +85,10 @@ WEB_EXPORT("pv_frame") int WebFrame() {
       return 1;
     }
   } while ((WebInputWaiting() || KeyWaiting()) && ++passes < FRAME_PASSES);
+  if (Navigate.loads != stats_loads) {  // F5 read the level again: the object describes it
+    stats_loads = Navigate.loads;
+    stats_json = StatsJson(Navigate.path, level);
+  }
   DisplayPresent();
   return 0;
 }

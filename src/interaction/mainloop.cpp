@@ -265,7 +265,7 @@ bool MainLoopPass(Tmap* map) {
       ShowMouse();
       break;
     case KEY_RELOAD:
-      Navigate.watching = true;  // from now on the file is watched too
+      Navigate.watching = !Navigate.page;  // from now on the file is watched too (not in the page)
       redraw = ReloadNow(map);
       break;
     case MOUSERIGHT:

@@ -3,8 +3,10 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 #include "interaction/inspect.h"
@@ -129,7 +131,18 @@ const std::vector<std::string>& HelpLines() {
       "F1            this help (any key or click closes it)",
       "F5            reload the map and names.h, then watch the file",
   };
-  return lines;
+  // The page has no window to close and no file to watch: its F5 reads what it was given again.
+  static const std::vector<std::string> page = [] {
+    std::vector<std::string> p = lines;
+    for (std::string& line : p) {
+      if (line.rfind("Esc ", 0) == 0)
+        line = "Esc           leave: the report shows under the screen";
+      if (line.rfind("F5 ", 0) == 0)
+        line = "F5            read the map and names.h again (no file watch)";
+    }
+    return p;
+  }();
+  return Navigate.page ? page : lines;
 }
 
 int16_t WheelZoom(int16_t notches) {
@@ -266,6 +279,7 @@ int16_t ReloadNow(Tmap* map) {
   Navigate.seenmtime = mtime;
   Navigate.seensize = size;
   Navigate.inserted = false;
+  Navigate.loads = static_cast<uint32_t>(Navigate.loads + 1u);
 
   // names.h as start-up reads it; kept as it was when it cannot be read now.
   std::string names_note;
@@ -308,7 +322,21 @@ int16_t WatchFile(Tmap* map) {
   Navigate.lastcheck = now;
   int64_t mtime = 0, size = -1;
   bool regular = false;
-  if (!FileStamp(Navigate.path, &mtime, &size, &regular)) return 0;  // gone for now: wait
+  if (!FileStamp(Navigate.path, &mtime, &size, &regular)) {
+    // Gone for now (deleted, or moved away to be replaced): the level stays, the watch goes on,
+    // and row 7 says so once. Whatever comes back under the name is then new, whatever its time.
+    const int why = errno;
+    if (!Navigate.gone) {
+      Navigate.gone = true;
+      Navigate.told = false;
+      Navigate.seenmtime = 0;
+      Navigate.seensize = -1;
+      Navigate.row7 = Navigate.path + ": " + std::strerror(why) + " (waiting)";
+      DrawRow7();
+    }
+    return 0;
+  }
+  Navigate.gone = false;
   if (mtime == Navigate.seenmtime && size == Navigate.seensize) return 0;
   if (!regular) {
     Navigate.row7 = "reload: " + Navigate.path + ": not a regular file";

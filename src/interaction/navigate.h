@@ -22,6 +22,9 @@ struct Tnavigate {
   int64_t seensize = -1;
   int64_t lastcheck = 0;       // the clock when the file was last looked at
   bool told = false;           // row 7 already says the file changed and waits
+  bool gone = false;           // the file could not be looked at when last watched (row 7 says so)
+  uint32_t loads = 0;          // levels F5 has read (wraps), so a page can follow the reloads
+  bool page = false;           // in the web page: no file to watch, no window to close
 };
 
 extern Tnavigate Navigate;  // the navigation state of the run
@@ -61,7 +64,8 @@ void DrawHelp();
 // selection, pick, links and matches. A file that cannot be read keeps the level; row 7 says why.
 int16_t ReloadNow(Tmap* map);
 // The idle pass while watching: at most twice a second one stat of the file; reloads when it
-// changed and is as long as its counts need.
+// changed and is as long as its counts need. A file gone keeps the level, says so on row 7 and
+// is reloaded when it comes back.
 int16_t WatchFile(Tmap* map);
 
 // The extras' strip rows (4-7 and 9 as they are on) drawn again after an information line.

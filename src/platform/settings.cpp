@@ -10,21 +10,30 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "platform/outfile.h"
 
 namespace {
 
-// What was read, in the file's order, and what has been said about it.
+// What was read, in the file's order, and what has been said about it. The file's lines are
+// kept as they were read, so that a write changes only the lines of the keys it sets.
+struct Entry {
+  std::string key, value;
+  size_t line;  // the line that counts for the key (its last), an index into lines
+};
 struct Store {
   bool loaded = false;
   bool write_warned = false;
-  std::vector<std::pair<std::string, std::string>> entries;
+  bool writable = true;            // false when a rewrite would lose what could not be read
+  std::vector<std::string> lines;  // every line of the file, without its line end
+  std::vector<Entry> entries;
   std::vector<std::string> bad_values;  // keys whose value was warned about
 };
 Store store;
+
+// The first line of a file this program starts.
+constexpr const char* SETTINGS_HEADER = "# planview settings";
 
 void Warn(const std::string& text) { std::fprintf(stderr, "planview: %s\n", text.c_str()); }
 
@@ -59,16 +68,19 @@ bool ParseLine(const std::string& line, std::string* key, std::string* value) {
   return true;
 }
 
-std::string* Find(const std::string& key) {
+Entry* Find(const std::string& key) {
   for (auto& e : store.entries)
-    if (e.first == key) return &e.second;
+    if (e.key == key) return &e;
   return nullptr;
 }
 
-// The file's bytes, at most SETTINGS_MAX_BYTES; false with a reason when it cannot be read
-// (a missing file, or a missing folder on its path, is not such a case: empty, true, *missing set).
-bool ReadSettingsFile(const std::string& path, std::string* bytes, bool* missing, std::string* why) {
+// The file's bytes, at most SETTINGS_MAX_BYTES (*longer set when there are more); false with a
+// reason when it cannot be read (a missing file, or a missing folder on its path, is not such a
+// case: empty, true, *missing set).
+bool ReadSettingsFile(const std::string& path, std::string* bytes, bool* missing, bool* longer,
+                      std::string* why) {
   *missing = false;
+  *longer = false;
   // Opened without waiting, so that a FIFO with no writer cannot hold the viewer up.
   const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) {
@@ -90,10 +102,11 @@ bool ReadSettingsFile(const std::string& path, std::string* bytes, bool* missing
     close(fd);
     return false;
   }
-  bytes->resize(SETTINGS_MAX_BYTES);
+  // One byte past the bound tells a file of exactly SETTINGS_MAX_BYTES from a longer one.
+  bytes->resize(SETTINGS_MAX_BYTES + 1);
   size_t got = 0;
-  while (got < SETTINGS_MAX_BYTES) {
-    const ssize_t r = read(fd, &(*bytes)[got], SETTINGS_MAX_BYTES - got);
+  while (got < bytes->size()) {
+    const ssize_t r = read(fd, &(*bytes)[got], bytes->size() - got);
     if (r < 0 && errno == EINTR) continue;
     if (r < 0) {
       *why = std::strerror(errno);
@@ -104,27 +117,68 @@ bool ReadSettingsFile(const std::string& path, std::string* bytes, bool* missing
     got += static_cast<size_t>(r);
   }
   close(fd);
-  bytes->resize(got);
+  *longer = got > SETTINGS_MAX_BYTES;
+  bytes->resize(*longer ? SETTINGS_MAX_BYTES : got);
   return true;
 }
 
-// Makes the folders of path's parent, one after the other; failures show at the write.
-void MakeParents(const std::string& path) {
-  for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
+// Where the file is, and the folder above it that the user owns and this program never makes:
+// $XDG_CONFIG_HOME or $HOME when the path comes from them, else the named file's own folder.
+struct Place {
+  std::string path, home;
+};
+Place SettingsPlace() {
+  const char* own = std::getenv("PLANVIEW_CONFIG");
+  if (own && own[0]) {
+    const std::string path = own;
+    const size_t slash = path.rfind('/');
+    return {path, slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash)};
+  }
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  if (xdg && xdg[0] == '/') return {std::string(xdg) + "/planview/planview.conf", xdg};
+  const char* home = std::getenv("HOME");
+  if (home && home[0]) return {std::string(home) + "/.config/planview/planview.conf", home};
+  return {};
+}
+
+bool IsFolder(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Makes the folders between home and path's own folder (`.config`, `planview`), one after the
+// other; false with a reason when home itself is missing, which is never made: a mistyped or
+// absent home would otherwise get a tree nobody asked for. Other failures show at the write.
+bool MakeOwnFolders(const std::string& path, const std::string& home, std::string* why) {
+  if (!IsFolder(home)) {
+    *why = "the folder " + home + " does not exist";
+    return false;
+  }
+  for (size_t slash = path.find('/', home.size() + 1); slash != std::string::npos;
+       slash = path.find('/', slash + 1))
     mkdir(path.substr(0, slash).c_str(), 0777);
+  return true;
+}
+
+// The file's lines joined again, each ended by a line end (a last line without one gets it).
+std::string SettingsText() {
+  std::string text;
+  for (const std::string& line : store.lines) text += line + "\n";
+  return text;
 }
 
 void WriteSettings() {
-  const std::string path = SettingsPath();
+  if (!store.writable) return;  // said when the file was read
+  const Place place = SettingsPlace();
+  const std::string& path = place.path;
   std::string why;
   bool ok = false;
   if (path.empty()) {
     why = "no home folder (HOME, XDG_CONFIG_HOME and PLANVIEW_CONFIG unset): settings are not kept";
   } else {
-    std::string text = "# planview settings\n";
-    for (auto& e : store.entries) text += e.first + " = " + e.second + "\n";
-    MakeParents(path);
-    ok = WriteWholeFile(path.c_str(), text.data(), text.size(), &why);
+    const std::string text = SettingsText();
+    ok = MakeOwnFolders(path, place.home, &why) &&
+         WriteWholeFile(path.c_str(), text.data(), text.size(), &why);
     if (!ok) why = path + ": " + why + ": settings are not kept";
   }
   if (!ok && !store.write_warned) {
@@ -135,15 +189,7 @@ void WriteSettings() {
 
 }  // namespace
 
-std::string SettingsPath() {
-  const char* own = std::getenv("PLANVIEW_CONFIG");
-  if (own && own[0]) return own;
-  const char* xdg = std::getenv("XDG_CONFIG_HOME");
-  if (xdg && xdg[0] == '/') return std::string(xdg) + "/planview/planview.conf";
-  const char* home = std::getenv("HOME");
-  if (home && home[0]) return std::string(home) + "/.config/planview/planview.conf";
-  return "";
-}
+std::string SettingsPath() { return SettingsPlace().path; }
 
 void SettingsLoad() {
   if (store.loaded) return;
@@ -151,28 +197,40 @@ void SettingsLoad() {
   const std::string path = SettingsPath();
   if (path.empty()) return;
   std::string bytes, why;
-  bool missing = false;
-  if (!ReadSettingsFile(path, &bytes, &missing, &why)) {
-    Warn(path + ": " + why + ": the settings' defaults are used");
+  bool missing = false, longer = false;
+  if (!ReadSettingsFile(path, &bytes, &missing, &longer, &why)) {
+    // Whatever the file holds cannot be kept by a rewrite, so none is made.
+    store.writable = false;
+    Warn(path + ": " + why + ": the settings' defaults are used and changes are not kept");
     return;
   }
-  size_t bad = 0, first_bad = 0, number = 0;
+  if (missing) {
+    store.lines.emplace_back(SETTINGS_HEADER);
+    return;
+  }
+  if (longer) {
+    store.writable = false;
+    Warn(path + ": longer than " + std::to_string(SETTINGS_MAX_BYTES) +
+         " bytes: only its start is read and changes are not kept");
+  }
+  size_t bad = 0, first_bad = 0;
   for (size_t at = 0; at < bytes.size();) {
     size_t end = bytes.find('\n', at);
     if (end == std::string::npos) end = bytes.size();
-    const std::string line = bytes.substr(at, end - at);
+    store.lines.push_back(bytes.substr(at, end - at));
     at = end + 1;
-    ++number;
+    const std::string& line = store.lines.back();
+    const size_t number = store.lines.size();
     std::string key, value;
     if (!ParseLine(line, &key, &value)) {
       if (bad++ == 0) first_bad = number;
       continue;
     }
     if (key.empty()) continue;
-    if (std::string* v = Find(key))
-      *v = value;  // the last line of a key counts
+    if (Entry* e = Find(key))
+      *e = Entry{key, value, number - 1};  // the last line of a key counts
     else
-      store.entries.emplace_back(key, value);
+      store.entries.push_back(Entry{key, value, number - 1});
   }
   if (bad > 0)
     Warn(path + ": " + std::to_string(bad) + (bad == 1 ? " line" : " lines") +
@@ -181,10 +239,10 @@ void SettingsLoad() {
 
 bool SettingGetBool(const char* key, bool fallback) {
   SettingsLoad();
-  const std::string* v = Find(key);
-  if (!v) return fallback;
-  if (*v == "0") return false;
-  if (*v == "1") return true;
+  const Entry* e = Find(key);
+  if (!e) return fallback;
+  if (e->value == "0") return false;
+  if (e->value == "1") return true;
   bool warned = false;
   for (auto& k : store.bad_values) warned = warned || k == key;
   if (!warned) {
@@ -197,12 +255,18 @@ bool SettingGetBool(const char* key, bool fallback) {
 void SettingSetBool(const char* key, bool value) {
   SettingsLoad();
   const std::string text = value ? "1" : "0";
-  if (std::string* v = Find(key)) {
-    if (*v == text) return;
-    *v = text;
-  } else {
-    store.entries.emplace_back(key, text);
+  Entry* e = Find(key);
+  if (e && e->value == text) return;
+  if (!e) {
+    store.lines.emplace_back();
+    store.entries.push_back(Entry{key, text, store.lines.size() - 1});
+    e = &store.entries.back();
   }
+  e->value = text;
+  // The key's own line is written anew; a line end of CR LF stays one.
+  std::string& line = store.lines[e->line];
+  const bool cr = !line.empty() && line.back() == '\r';
+  line = std::string(key) + " = " + text + (cr ? "\r" : "");
   WriteSettings();
 }
 

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/format.h"  // ParseInteger and ParsePoint, which the options use
+
 // One option a command takes: "--json", "-o"; a value-taking option reads the next argument
 // or the text after '='. An alias is another spelling of the same option ("--center").
 struct OptionSpec {
@@ -25,9 +27,3 @@ struct CommandLine {
 // else the one-line reason ("unknown option --xml", "--scale needs a value").
 std::string ParseCommandLine(const std::vector<std::string>& args,
                              const std::vector<OptionSpec>& known, CommandLine* out);
-
-// A plain decimal integer within lo..hi: an optional minus and digits, nothing else (no '+',
-// no spaces, no leading zeros rule).
-bool ParseInteger(std::string_view text, int64_t lo, int64_t hi, int64_t* value);
-// "X,Y", both 32-bit signed plain integers.
-bool ParsePoint(std::string_view text, int32_t* x, int32_t* y);

@@ -511,30 +511,9 @@ std::string ReadRender(const CommandLine& line, RenderOptions* o) {
     } else if (name == "--names") {
       o->names = v;
       o->names_given = true;
-    } else if (name == "--centre") {
-      if (!ParsePoint(v, &o->view.centrex, &o->view.centrey))
-        return "--centre takes X,Y in map units, not " + v;
-      o->view.centred = true;
-    } else if (name == "--scale") {
-      if (!ParseInteger(v, 2, MAXSCALE, &n))
-        return "--scale takes 2.." + std::to_string(MAXSCALE) + ", not " + v;
-      o->view.scale = static_cast<int32_t>(n);
-    } else if (name == "--zoom") {
-      if (!ParseInteger(v, -1000, 1000, &n)) return "--zoom takes -1000..1000 steps, not " + v;
-      o->view.zoom = static_cast<int32_t>(n);
-    } else if (name == "--sprite-level") {
-      if (!ParseInteger(v, 0, 5, &n)) return "--sprite-level takes 0..5, not " + v;
-      o->view.spritelevel = static_cast<int16_t>(n);
-    } else if (name == "--wall-level") {
-      if (!ParseInteger(v, 0, 2, &n)) return "--wall-level takes 0..2, not " + v;
-      o->view.walllevel = static_cast<int16_t>(n);
-    } else if (name == "--method") {
-      if (v == "walls")
-        o->view.method = WALLS;
-      else if (v == "sectors")
-        o->view.method = SECTORS;
-      else
-        return "--method takes walls or sectors, not " + v;
+    } else if (IsViewOption(name)) {
+      const std::string why = SetViewOption(name, v, &o->view);
+      if (!why.empty()) return why;
     } else if (name == "--select") {
       if (!ParseInteger(v, 0, 32767, &n))
         return "--select takes a sprite number 0..32767, not " + v;

@@ -26,6 +26,7 @@
 #include "tool/records.h"
 #include "view/kinds.h"
 #include "view/portable.h"
+#include "view/start.h"
 #include "view/view.h"
 
 namespace {
@@ -729,16 +730,17 @@ std::string ReadOptions(const CommandLine& line, SvgOptions* o) {
     } else if (name == "--names") {
       o->names = v;
       o->names_given = true;
-    } else if (name == "--scale") {
-      if (!ParseInteger(v, SVG_MIN_SCALE, SVG_MAX_SCALE, &n))
-        return "--scale takes " + std::to_string(SVG_MIN_SCALE) + ".." + std::to_string(SVG_MAX_SCALE) + ", not " + v;
-      o->settings.scale = static_cast<int32_t>(n);
-    } else if (name == "--sprite-level") {
-      if (!ParseInteger(v, 0, 5, &n)) return "--sprite-level takes 0..5, not " + v;
-      o->settings.spritelevel = static_cast<int16_t>(n);
-    } else if (name == "--wall-level") {
-      if (!ParseInteger(v, 0, 2, &n)) return "--wall-level takes 0..2, not " + v;
-      o->settings.walllevel = static_cast<int16_t>(n);
+    } else if (IsViewOption(name)) {  // --scale, --sprite-level, --wall-level: svg takes no other
+      static_assert(SVG_MAX_SCALE == MAXSCALE, "the picture's scales end where the plan's do");
+      ViewSettings view;
+      view.spritelevel = o->settings.spritelevel;
+      view.walllevel = o->settings.walllevel;
+      view.scale = o->settings.scale;
+      const std::string why = SetViewOption(name, v, &view, SVG_MIN_SCALE);
+      if (!why.empty()) return why;
+      o->settings.scale = view.scale;
+      o->settings.spritelevel = view.spritelevel;
+      o->settings.walllevel = view.walllevel;
     } else if (name == "--labels") {
       if (!ParseSvgLabels(v, &o->settings)) return "--labels takes sectors,walls,sprites,tags, not " + v;
     } else if (name == "--links") {

@@ -1,6 +1,7 @@
 // Starting a view: the viewer's start-up sequence, the one plantool render and the tests run too.
 #include "view/start.h"
 
+#include "platform/format.h"
 #include "stats/stats.h"
 #include "view/display.h"
 
@@ -23,4 +24,46 @@ void StartView(const Tmap* map, const ViewSettings& settings) {
   Screen.drawmethod = settings.method;
   Screen.clipframe = settings.clip ? 1 : 0;
   DrawScreen(map);
+}
+
+bool IsViewOption(std::string_view name) {
+  return name == "--centre" || name == "--scale" || name == "--zoom" || name == "--sprite-level" ||
+         name == "--wall-level" || name == "--method";
+}
+
+std::string SetViewOption(std::string_view name, std::string_view text, ViewSettings* view,
+                          int32_t scale_min) {
+  const std::string v(text);
+  int64_t n = 0;
+  if (name == "--centre") {
+    int32_t x = 0, y = 0;
+    if (!ParsePoint(text, &x, &y)) return "--centre takes X,Y in map units, not " + v;
+    view->centred = true;
+    view->centrex = x;
+    view->centrey = y;
+  } else if (name == "--scale") {
+    if (!ParseInteger(text, scale_min, MAXSCALE, &n))
+      return "--scale takes " + std::to_string(scale_min) + ".." + std::to_string(MAXSCALE) +
+             ", not " + v;
+    view->scale = static_cast<int32_t>(n);
+  } else if (name == "--zoom") {
+    if (!ParseInteger(text, -1000, 1000, &n)) return "--zoom takes -1000..1000 steps, not " + v;
+    view->zoom = static_cast<int32_t>(n);
+  } else if (name == "--sprite-level") {
+    if (!ParseInteger(text, 0, 5, &n)) return "--sprite-level takes 0..5, not " + v;
+    view->spritelevel = static_cast<int16_t>(n);
+  } else if (name == "--wall-level") {
+    if (!ParseInteger(text, 0, 2, &n)) return "--wall-level takes 0..2, not " + v;
+    view->walllevel = static_cast<int16_t>(n);
+  } else if (name == "--method") {
+    if (text == "walls")
+      view->method = WALLS;
+    else if (text == "sectors")
+      view->method = SECTORS;
+    else
+      return "--method takes walls or sectors, not " + v;
+  } else {
+    return "unknown option " + std::string(name);
+  }
+  return "";
 }

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "map/maptypes.h"
 #include "view/view.h"
@@ -19,6 +21,17 @@ struct ViewSettings {
   Tmethod method = WALLS;
   bool clip = false;  // the plan cut at the frame (the x key), as remembered or asked for
 };
+
+// The options that ask for another first view, by plantool render's names with their dashes:
+// --centre X,Y, --scale S, --zoom N, --sprite-level L, --wall-level L, --method walls|sectors.
+bool IsViewOption(std::string_view name);
+// Checks one of them from its raw text against its range and sets it in *view: "" when good,
+// else the one-line message plantool gives, naming the option and its range ("--scale takes
+// 2..32767, not abc"), and *view unchanged. Scales run from scale_min (the window's 2, a
+// picture's 1) to MAXSCALE. plantool render and svg and the web page's address all read the
+// options through it, so they take and refuse the same texts with the same words.
+std::string SetViewOption(std::string_view name, std::string_view text, ViewSettings* view,
+                          int32_t scale_min = 2);
 
 // From a reset view: opens the graphics screen centred on the player start (printing the
 // memory line), gathers the level's statistics while the screen shows (range messages land

@@ -1,6 +1,7 @@
 // The navigation extras by scripted input: wheel, middle-button pan, x, Home, c, F1 and F5 with
 // the file watch, each through the main loop as the window drives it.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -395,6 +396,53 @@ TEST_F(Reload, AFileThatCannotBeReadKeepsTheLevelAndSaysWhy) {
   EXPECT_EQ(map->numsprites, 3);
   EXPECT_NE(Navigate.row7.find("not a regular file"), std::string::npos) << Navigate.row7;
   rmdir(path.c_str());
+}
+
+TEST_F(Reload, AWatchedFileDeletedKeepsTheLevelSaysSoAndReloadsWhenItComesBack) {
+  Pass(Later(0, {0, 63}));
+  ASSERT_EQ(map->numsprites, 3);
+  const std::string bytes = ReadFile(path);
+  struct stat was {};
+  ASSERT_EQ(stat(path.c_str(), &was), 0);
+  const std::vector<uint8_t> plan = scene::Region(0, 0, 639, 388);
+  ASSERT_EQ(std::remove(path.c_str()), 0);
+  Pass(Later(600));
+  EXPECT_EQ(map->numsprites, 3);
+  EXPECT_EQ(Navigate.row7, path + ": No such file or directory (waiting)");
+  EXPECT_TRUE(Navigate.watching);
+  EXPECT_EQ(scene::Region(0, 0, 639, 388), plan);  // the level stays on screen
+  const std::vector<uint8_t> row7 = scene::Region(5, 449, 634, 456);
+  EXPECT_NE(std::count(row7.begin(), row7.end(), 14), 0);
+  Pass(Later(600));
+  EXPECT_EQ(map->numsprites, 3);
+
+  // Back with its old time and size (restored from a copy): still read again, since what stood
+  // there meanwhile is unknown.
+  WriteFile(path, bytes);
+  const timespec times[2] = {was.st_atim, was.st_mtim};
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+  Pass(Later(600));
+  EXPECT_EQ(Navigate.row7.rfind("reloaded ", 0), 0u) << Navigate.row7;
+
+  // Gone again and back with a new level.
+  ASSERT_EQ(std::remove(path.c_str()), 0);
+  Pass(Later(600));
+  EXPECT_EQ(Navigate.row7, path + ": No such file or directory (waiting)");
+  Grow(2);
+  Pass(Later(600));
+  EXPECT_EQ(map->numsprites, 5);
+  EXPECT_EQ(Navigate.row7.rfind("reloaded ", 0), 0u) << Navigate.row7;
+}
+
+TEST_F(Reload, InThePageF5ReloadsButWatchesNothing) {
+  Navigate.page = true;  // the page hands the file over again before its F5 arrives
+  Grow();
+  Pass(Later(0, {0, 63}));
+  EXPECT_EQ(map->numsprites, 4);
+  EXPECT_FALSE(Navigate.watching);
+  ASSERT_EQ(std::remove(path.c_str()), 0);
+  Pass(Later(600));
+  EXPECT_EQ(Navigate.row7.rfind("reloaded ", 0), 0u) << Navigate.row7;
 }
 
 TEST_F(Reload, InsertedSpritesMakeTheWatchAskFirst) {

@@ -101,7 +101,7 @@ TEST_F(Settings, AChangeIsWrittenWholeAndReadBackAndNoChangeWritesNothing) {
   SettingSetBool("clip", true);
   SettingSetBool("status", true);
   const std::string text = ReadFile(file);
-  EXPECT_EQ(text, "# planview settings\nzoom-style = smooth\nclip = 1\nstatus = 1\n");
+  EXPECT_EQ(text, "# mine\nzoom-style = smooth\nclip = 1\nstatus = 1\n");
   // Nothing else is left in the folder: the temporary file was renamed over the old one.
   size_t entries = 0;
   for (auto& e : fs::directory_iterator(dir)) entries += e.exists() ? 1 : 0;
@@ -219,14 +219,108 @@ TEST_F(Settings, UnreadableFilesAndUnwritableFoldersNeverStopTheCaller) {
   EXPECT_TRUE(SettingGetBool("clip", false));
 }
 
-TEST_F(Settings, MissingFoldersAreMadeOnTheFirstWrite) {
-  const std::string deep = dir + "/xdg/planview/planview.conf";
-  unsetenv("PLANVIEW_CONFIG");
-  setenv("XDG_CONFIG_HOME", (dir + "/xdg").c_str(), 1);
-  SettingsReset();
-  EXPECT_EQ(SettingsPath(), deep);
-  SettingSetBool("status", true);
-  EXPECT_EQ(ReadFile(deep), "# planview settings\nstatus = 1\n");
+TEST_F(Settings, AWriteKeepsEveryLineItDoesNotChangeInPlace) {
+  // Comments, blanks, damaged and unknown lines, a repeated key (the last counts, so the last is
+  // the one changed), CR LF ends and a last line without an end.
+  struct Row {
+    const char* before;
+    const char* after;  // the file once clip is set to 1
+  };
+  const Row rows[] = {
+      {"", "# planview settings\nclip = 1\n"},
+      {"# mine\n\n\xff broken\nzoom = far\nclip = 0\n# tail\n",
+       "# mine\n\n\xff broken\nzoom = far\nclip = 1\n# tail\n"},
+      {"clip = 0\nstatus = 1\nclip=0  \n", "clip = 0\nstatus = 1\nclip = 1\n"},
+      {"clip = 0\r\n# dos\r\n", "clip = 1\r\n# dos\r\n"},
+      {"clip = yes\nkey without value", "clip = 1\nkey without value\n"},
+      {"# no clip yet", "# no clip yet\nclip = 1\n"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.before);
+    if (r.before[0])
+      WriteFile(file, r.before);
+    else
+      fs::remove(file);
+    Use(file);
+    (void)Errors([] { SettingSetBool("clip", true); });
+    EXPECT_EQ(ReadFile(file), r.after);
+    Use(file);
+    const std::string err = Errors([] { EXPECT_TRUE(SettingGetBool("clip", false)); });
+    EXPECT_EQ(err.find("clip"), std::string::npos) << err;
+  }
+}
+
+TEST_F(Settings, AFileThatCannotBeReadWholeIsNeverRewritten) {
+  // Beyond the bound, and unreadable: a rewrite would lose what was not read.
+  const std::string big = "clip = 0\n" + std::string(SETTINGS_MAX_BYTES, '#') + "\nstatus = 1\n";
+  WriteFile(file, big);
+  std::string err = Errors([] {
+    EXPECT_FALSE(SettingGetBool("clip", true));
+    SettingSetBool("clip", true);
+    SettingSetBool("status", false);
+  });
+  EXPECT_EQ(Lines(err), 1u) << err;
+  EXPECT_NE(err.find("not kept"), std::string::npos) << err;
+  EXPECT_EQ(ReadFile(file), big);
+  EXPECT_TRUE(SettingGetBool("clip", false));  // the change holds for the run
+
+  // Exactly at the bound, the file is whole and is rewritten.
+  const std::string full = "clip = 0\n" + std::string(SETTINGS_MAX_BYTES - 10, '#') + "\n";
+  ASSERT_EQ(full.size(), SETTINGS_MAX_BYTES);
+  WriteFile(file, full);
+  Use(file);
+  EXPECT_EQ(Errors([] { SettingSetBool("clip", true); }), "");
+  EXPECT_EQ(ReadFile(file), "clip = 1\n" + full.substr(9));
+
+  if (geteuid() != 0) {  // the owner of every file reads it anyway
+    WriteFile(file, "# mine\nclip = 0\n");
+    ASSERT_EQ(chmod(file.c_str(), 0200), 0);
+    Use(file);
+    err = Errors([] { SettingSetBool("clip", true); });
+    EXPECT_EQ(Lines(err), 1u) << err;
+    ASSERT_EQ(chmod(file.c_str(), 0600), 0);
+    EXPECT_EQ(ReadFile(file), "# mine\nclip = 0\n");
+  }
+}
+
+TEST_F(Settings, TheFoldersBelowTheHomeAreMadeButNeverTheHomeItself) {
+  struct Row {
+    const char* xdg;   // below dir, or null
+    const char* home;  // below dir, or null
+    bool home_exists;
+    const char* file;  // below dir
+  };
+  const Row rows[] = {
+      {"xdg", "home", true, "xdg/planview/planview.conf"},
+      {nullptr, "home", true, "home/.config/planview/planview.conf"},
+      {"xdg", "home", false, "xdg/planview/planview.conf"},
+      {nullptr, "home", false, "home/.config/planview/planview.conf"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.file);
+    fs::remove_all(dir + "/xdg");
+    fs::remove_all(dir + "/home");
+    unsetenv("PLANVIEW_CONFIG");
+    setenv("HOME", (dir + "/" + r.home).c_str(), 1);
+    if (r.xdg)
+      setenv("XDG_CONFIG_HOME", (dir + "/" + r.xdg).c_str(), 1);
+    else
+      unsetenv("XDG_CONFIG_HOME");
+    const std::string home = dir + "/" + (r.xdg ? r.xdg : r.home);
+    if (r.home_exists) fs::create_directory(home);
+    SettingsReset();
+    ASSERT_EQ(SettingsPath(), dir + "/" + r.file);
+    const std::string err = Errors([] { SettingSetBool("status", true); });
+    if (r.home_exists) {
+      EXPECT_EQ(err, "");
+      EXPECT_EQ(ReadFile(dir + "/" + r.file), "# planview settings\nstatus = 1\n");
+    } else {
+      EXPECT_EQ(Lines(err), 1u) << err;
+      EXPECT_NE(err.find(home), std::string::npos) << err;
+      EXPECT_FALSE(fs::exists(home));
+    }
+    EXPECT_TRUE(SettingGetBool("status", false));
+  }
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The start of a view: the settings in their order, the first drawing, range messages on the screen, a second start.
+// The start of a view: the options read from text, the settings in their order, the first drawing, range messages on the screen, a second start.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -149,6 +149,61 @@ TEST_F(StartViewTest, ASecondStartBeginsAsTheFirst) {
   EXPECT_EQ(Screen.showspritedirs, 1);
   EXPECT_EQ(Colors.spritebox, 12);
   EXPECT_EQ(Cursprite, -1);
+}
+
+// The options as plantool render, svg and the page's address give them: what a good text sets,
+// and for a bad one plantool's message and nothing set.
+TEST(ViewOptions, EachTextIsCheckedAgainstItsRangeAndABadOneNamesIt) {
+  struct Row {
+    const char* name;
+    const char* text;
+    int32_t scale_min;
+    const char* message;  // "" when good
+    ViewSettings want;    // the settings after it, from the defaults
+  };
+  const auto with = [](auto change) {
+    ViewSettings v;
+    change(v);
+    return v;
+  };
+  const Row rows[] = {
+      {"--scale", "2", 2, "", with([](ViewSettings& v) { v.scale = 2; })},
+      {"--scale", "32767", 2, "", with([](ViewSettings& v) { v.scale = 32767; })},
+      {"--scale", "1", 2, "--scale takes 2..32767, not 1", {}},
+      {"--scale", "1", 1, "", with([](ViewSettings& v) { v.scale = 1; })},
+      {"--scale", "0", 1, "--scale takes 1..32767, not 0", {}},
+      {"--scale", "32768", 2, "--scale takes 2..32767, not 32768", {}},
+      {"--scale", "abc", 2, "--scale takes 2..32767, not abc", {}},
+      {"--scale", "", 2, "--scale takes 2..32767, not ", {}},
+      {"--zoom", "-1000", 2, "", with([](ViewSettings& v) { v.zoom = -1000; })},
+      {"--zoom", "1001", 2, "--zoom takes -1000..1000 steps, not 1001", {}},
+      {"--sprite-level", "0", 2, "", with([](ViewSettings& v) { v.spritelevel = 0; })},
+      {"--sprite-level", "9", 2, "--sprite-level takes 0..5, not 9", {}},
+      {"--wall-level", "2", 2, "", with([](ViewSettings& v) { v.walllevel = 2; })},
+      {"--wall-level", "-1", 2, "--wall-level takes 0..2, not -1", {}},
+      {"--method", "sectors", 2, "", with([](ViewSettings& v) { v.method = SECTORS; })},
+      {"--method", "Sectors", 2, "--method takes walls or sectors, not Sectors", {}},
+      {"--centre", "-2147483648,7", 2, "",
+       with([](ViewSettings& v) { v.centred = true, v.centrex = INT32_MIN, v.centrey = 7; })},
+      {"--centre", "1,2147483648", 2, "--centre takes X,Y in map units, not 1,2147483648", {}},
+      {"--centre", "5", 2, "--centre takes X,Y in map units, not 5", {}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.name) + " " + r.text);
+    EXPECT_TRUE(IsViewOption(r.name));
+    ViewSettings v;
+    EXPECT_EQ(SetViewOption(r.name, r.text, &v, r.scale_min), r.message);
+    EXPECT_EQ(v.centred, r.want.centred);
+    EXPECT_EQ(v.centrex, r.want.centrex);
+    EXPECT_EQ(v.centrey, r.want.centrey);
+    EXPECT_EQ(v.scale, r.want.scale);
+    EXPECT_EQ(v.zoom, r.want.zoom);
+    EXPECT_EQ(v.spritelevel, r.want.spritelevel);
+    EXPECT_EQ(v.walllevel, r.want.walllevel);
+    EXPECT_EQ(v.method, r.want.method);
+  }
+  EXPECT_FALSE(IsViewOption("--select"));
+  EXPECT_FALSE(IsViewOption("scale"));
 }
 
 }  // namespace

@@ -92,7 +92,10 @@ export function serve(folder, base) {
       res.end('not found');
       return;
     }
-    res.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream' });
+    // Kept by the browser for an hour, as a static server may let it: a fetch that must see
+    // the file as it is now has to ask past the cache.
+    res.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
+      'Cache-Control': 'max-age=3600' });
     res.end(fs.readFileSync(file));
   });
   return new Promise((resolve) => {

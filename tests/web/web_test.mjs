@@ -368,6 +368,156 @@ describe('damaged files', () => {
   }));
 });
 
+describe('F5, the help, the report panel and the buttons of the page', () => {
+  const limits = () => fs.readFileSync(path.join(root, 'limits.map'));
+  const pressF5 = async (p) => { await p.keyboard.press('F5'); await settle(p); await settle(p); };
+  const leave = async (p) => {
+    await p.keyboard.press('Escape');
+    await p.waitForFunction(() => window.planview.phase === 'ended');
+  };
+  // After F5 the report and the object describe the level as it is now in the file.
+  const describesNow = async (p, file, as) => {
+    await leave(p);
+    sameReport(await reportText(p), file);
+    const json = await download(p, '#json');
+    assert.equal(json.bytes.toString(), plantool('stats', '--json', file).toString().replaceAll(file, as));
+  };
+  it('F5 fetches the address again past the browser\'s cache', async () => {
+    fs.copyFileSync(path.join(root, 'demo.map'), path.join(root, 'again.map'));
+    await withPage('map=again.map&names=names.h', async (p) => {
+      await running(p);
+      fs.writeFileSync(path.join(root, 'again.map'), limits());
+      await pressF5(p);
+      assert.equal(await p.evaluate(() => window.planview.phase), 'running');
+      await describesNow(p, 'again.map', 'again.map');
+    });
+  });
+  it('F5 reads a dropped file again through the handle the browser gives', async () => {
+    fs.copyFileSync(path.join(root, 'demo.map'), path.join(root, 'dropped.map'));
+    await withPage('', async (p) => {
+      await p.evaluate(async () => {
+        // The handle a real drop of a disk file gives, reading the file as it is now.
+        DataTransferItem.prototype.getAsFileSystemHandle = function () {
+          const name = this.getAsFile().name;
+          return Promise.resolve({ kind: 'file', name,
+            getFile: async () => new File([await (await fetch(name, { cache: 'reload' })).blob()], name) });
+        };
+        const dt = new DataTransfer();
+        for (const name of ['dropped.map', 'names.h']) dt.items.add(new File([await (await fetch(name)).blob()], name));
+        document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: dt, bubbles: true, cancelable: true }));
+      });
+      await running(p);
+      fs.writeFileSync(path.join(root, 'dropped.map'), limits());
+      await pressF5(p);
+      await describesNow(p, 'dropped.map', 'dropped.map');
+    });
+  });
+  it('F5 reads a chosen file again, or says to choose it again when the browser refuses', async () => {
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'planview-chosen-'));
+    const chosen = path.join(dir, 'chosen.map');
+    try {
+      fs.copyFileSync(path.join(root, 'demo.map'), chosen);
+      await withPage('', async (p) => {
+        await (await p.$('#mapfile')).uploadFile(chosen);
+        await running(p);
+        fs.writeFileSync(chosen, limits());
+        await pressF5(p);
+        const said = await message(p);
+        if (/^F5:/.test(said)) {  // Chromium keeps only the copy it was given
+          assert.match(said, /chosen\.map changed on the disk .*choose it again.*the level shown stays/);
+          assert.equal(await p.evaluate(() => window.planview.phase), 'running');
+          sameScreen(await canvas(p), render('demo.map', [], 'empty.h'), 'the level kept');
+        } else {
+          fs.copyFileSync(chosen, path.join(root, 'chosen.map'));
+          await describesNow(p, 'chosen.map', 'chosen.map');
+        }
+      });
+    } finally {
+      fs.rmSync(dir, { recursive: true, force: true });
+      fs.rmSync(path.join(root, 'chosen.map'), { force: true });
+    }
+  });
+  it('F5 on an address gone is a message and the level stays', async () => {
+    fs.copyFileSync(path.join(root, 'demo.map'), path.join(root, 'gone.map'));
+    await withPage('map=gone.map&names=names.h', async (p) => {
+      await running(p);
+      fs.rmSync(path.join(root, 'gone.map'));
+      await pressF5(p);
+      assert.match(await message(p), /F5: .*gone\.map.*404.*the level shown stays/);
+      assert.equal(await p.evaluate(() => window.planview.phase), 'running');
+      sameScreen(await canvas(p), render('demo.map'), 'after a failed F5');
+    });
+  });
+  it('F1 in the page differs from the window\'s help only in the lines of Esc and F5', () => withPage('map=demo.map&names=names.h', async (p) => {
+    await running(p);
+    await p.keyboard.press('F1');
+    await settle(p);
+    const got = await canvas(p), want = render('demo.map', ['--help-screen']);
+    const rows = new Set();
+    for (let i = 0; i < want.length; i += 4) {
+      if (got[i] !== want[i] || got[i + 1] !== want[i + 1] || got[i + 2] !== want[i + 2]) rows.add(Math.floor(i / 4 / 640));
+    }
+    // Bands of rows next to each other: each a line of the 8x8 font.
+    const bands = [...rows].sort((a, b) => a - b).filter((y, k, all) => k === 0 || all[k - 1] !== y - 1);
+    assert.ok(rows.size > 0, 'the page shows the window\'s help');
+    assert.ok(bands.length <= 2 && rows.size <= 16, 'rows that differ: ' + [...rows].join(' '));
+  }));
+  it('the report after Esc is in view', () => withPage('map=demo.map&names=names.h', async (p) => {
+    await running(p);
+    await leave(p);
+    await p.waitForFunction(() => {
+      const r = document.getElementById('reporttext').getBoundingClientRect();
+      return r.top >= 0 && r.top < innerHeight - 40;
+    }, { timeout: 3000 });
+  }));
+  it('buttons read clearly when they can be pressed and look unavailable when not', () => withPage('', async (p) => {
+    // The contrast of the text on its face, as the accessibility guidelines reckon it.
+    const contrast = () => p.evaluate(() => {
+      const b = document.getElementById('savepng'), s = getComputedStyle(b);
+      const lum = (c) => {
+        const v = c.match(/\d+(\.\d+)?/g).slice(0, 3).map((n) => Number(n) / 255)
+          .map((n) => (n <= 0.03928 ? n / 12.92 : ((n + 0.055) / 1.055) ** 2.4));
+        return 0.2126 * v[0] + 0.7152 * v[1] + 0.0722 * v[2];
+      };
+      const [a, z] = [lum(s.color), lum(s.backgroundColor)].sort((u, v) => v - u);
+      return { disabled: b.disabled, ratio: (a + 0.05) / (z + 0.05), color: s.color };
+    });
+    const off = await contrast();
+    assert.equal(off.disabled, true);
+    await (await p.$('#mapfile')).uploadFile(path.join(root, 'demo.map'));
+    await running(p);
+    const on = await contrast();
+    assert.equal(on.disabled, false);
+    assert.ok(on.ratio >= 4.5, 'enabled: ' + JSON.stringify(on));
+    assert.ok(off.ratio < on.ratio / 2 && off.color !== on.color, 'disabled: ' + JSON.stringify(off));
+  }));
+});
+
+describe('address options out of range', () => {
+  // The page's message carries plantool render's own words for the same text.
+  const refusal = (option, value) => {
+    try {
+      plantool('render', 'demo.map', '-o', os.devNull, option, value);
+    } catch (e) {
+      return e.stderr.toString().split('\n')[0].replace(/^plantool: /, '');
+    }
+    assert.fail(`plantool took ${option} ${value}`);
+  };
+  const cases = [
+    ['scale=abc&sprite-level=9', [['--scale', 'abc'], ['--sprite-level', '9']], []],
+    ['zoom=2&wall-level=3', [['--wall-level', '3']], ['--zoom', '2']],
+    ['center=1&method=diagonal&scale=20', [['--centre', '1'], ['--method', 'diagonal']], ['--scale', '20']],
+  ];
+  for (const [query, refused, kept] of cases) {
+    it(query, () => withPage(`map=demo.map&names=names.h&${query}`, async (p) => {
+      await running(p);
+      const said = await message(p);
+      for (const [option, value] of refused) assert.ok(said.includes(refusal(option, value)), said);
+      sameScreen(await canvas(p, true), render('demo.map', kept), query);
+    }));
+  }
+});
+
 describe('the site', () => {
   it('opened from the disk, the page says it must be served', async () => {
     const p = await browser.newPage();
