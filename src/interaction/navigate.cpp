@@ -87,8 +87,9 @@ void DrawRow7() {
 
 void ResetNavigate() { Navigate = Tnavigate{}; }
 
-void StartNavigation(const Tmap* map, const char* path, bool status) {
+void StartNavigation(const Tmap* map, const char* path, bool status, const char* names) {
   Navigate.path = path;
+  Navigate.names = names ? names : "";
   int64_t mtime = 0, size = -1;
   bool regular = false;
   if (FileStamp(Navigate.path, &mtime, &size, &regular)) {
@@ -256,14 +257,15 @@ int16_t ReloadNow(Tmap* map) {
   Navigate.seensize = size;
   Navigate.inserted = false;
 
-  // names.h as start-up reads it; kept as it was when it cannot be read now.
+  // The names as start-up finds them; kept as they were when none can be read now.
   std::string names_note;
-  const int nh = DosOpen("names.h");
-  if (nh > 0) {
+  const NamesFile nf =
+      OpenNamesFile(Navigate.names.empty() ? nullptr : Navigate.names.c_str(), path.c_str());
+  if (nf.handle > 0) {
     if (element) FreeNamedTiles(element);
-    element = LoadNameHHandle(nh);
+    element = LoadNameHHandle(nf.handle);
   } else {
-    names_note = std::string("; names.h: ") + DosOpenReason + ", names kept";
+    names_note = "; " + nf.path + ": " + nf.reason + ", names kept";
   }
 
   // The statistics describe the level last loaded; the gathering's range messages go to row 7.

@@ -35,6 +35,7 @@
 #include "tool/check.h"
 #include "tool/cli.h"
 #include "tool/demo.h"
+#include "tool/inputs.h"
 #include "tool/json.h"
 #include "tool/records.h"
 #include "tool/svg.h"
@@ -91,8 +92,9 @@ struct Loaded {
 };
 
 // Opens and loads a map like the viewer, but a file that can't be opened (or is not a
-// regular file) is reported as "plantool: PATH: REASON" and gives false.
-bool Load(const std::string& path, Loaded* l) {
+// regular file) is reported as "plantool: PATH: REASON" and gives false. A file that is not
+// a sound level is told so once on standard error (tell; check reports it as a problem).
+bool Load(const std::string& path, Loaded* l, bool tell = true) {
   l->handle = DosOpen(path.c_str());
   if (l->handle <= 0) {
     FileError(path, DosOpenReason);
@@ -102,6 +104,7 @@ bool Load(const std::string& path, Loaded* l) {
   l->length = fstat(l->handle, &st) == 0 ? static_cast<int64_t>(st.st_size) : -1;
   l->map = static_cast<Tmap*>(FPAllocMem(sizeof(Tmap)));
   LoadMapFrom(l->handle, l->map);
+  if (tell) TellNotLevel(path, l->map, l->length);
   return true;
 }
 
@@ -111,26 +114,7 @@ void Release(Loaded* l) {
   l->map = nullptr;
 }
 
-// Reads a tile-name file into the global table. A missing default file gives an empty
-// table when the names are optional (render); anything else that can't be read is an error.
-bool LoadNames(const char* path, bool optional) {
-  int h = DosOpen(path);
-  if (h <= 0) {
-    if (optional && access(path, F_OK) != 0 && errno == ENOENT) {
-      element = LoadNameHText("", 0);
-      return true;
-    }
-    FileError(path, DosOpenReason);
-    return false;
-  }
-  element = LoadNameHHandle(h);
-  return true;
-}
-
-void ReleaseNames() {
-  FreeNamedTiles(element);
-  element = nullptr;
-}
+void ReleaseNames() { ReleaseToolNames(); }
 
 // Writes a whole output file (or standard output for "-") without destroying anything.
 int WriteOutput(const std::string& path, const std::vector<uint8_t>& bytes) {
@@ -187,7 +171,7 @@ int CmdStats(const Command& cmd, const CommandLine& line) {
 int CheckOne(const std::string& path, bool json, bool strict, bool header) {
   if (header) ConPrintf("== %s\n", path.c_str());
   Loaded l;
-  if (!Load(path, &l)) {
+  if (!Load(path, &l, false)) {
     if (json) JsonFileError(path);
     return EXIT_INPUT;
   }
@@ -292,12 +276,10 @@ int CmdDemo(const Command& cmd, const CommandLine& line) {
 
 // ---- info ----
 
-// The information line numbers sprites with 16 bits.
-constexpr int64_t INFO_SPRITES = 32768;
-
-const char* NamesPath(const CommandLine& line) {
+// The --names file given, or null (the names are searched for beside the map).
+const char* NamesGiven(const CommandLine& line) {
   auto it = line.options.find("--names");
-  return it != line.options.end() ? it->second.c_str() : "names.h";
+  return it != line.options.end() ? it->second.c_str() : nullptr;
 }
 
 int CmdInfo(const Command& cmd, const CommandLine& line) {
@@ -314,16 +296,12 @@ int CmdInfo(const Command& cmd, const CommandLine& line) {
   Loaded l;
   if (!Load(ops[0], &l)) return EXIT_INPUT;
   RecordRef ref{};
-  std::string why = RecordOf(l.map, kind, number, &ref);
-  if (why.empty() && k == RECORD_SPRITE && n >= INFO_SPRITES)
-    why = "sprite " + number + ": the information line numbers sprites 0.." +
-          std::to_string(INFO_SPRITES - 1) + " (this level has 0.." +
-          std::to_string(l.map->numsprites - 1) + ")";
+  const std::string why = PickableRecordOf(l.map, kind, number, &ref);
   if (!why.empty()) {
     Release(&l);
     return Usage(cmd, why);
   }
-  if (!LoadNames(NamesPath(line), false)) {
+  if (!LoadToolNames(NamesGiven(line), ops[0], true)) {
     Release(&l);
     return EXIT_INPUT;
   }
@@ -430,12 +408,12 @@ int CmdLinks(const Command& cmd, const CommandLine& line) {
   Loaded l;
   if (!Load(ops[0], &l)) return EXIT_INPUT;
   RecordRef ref{};
-  const std::string why = RecordOf(l.map, ops[1], ops[2], &ref);
+  const std::string why = PickableRecordOf(l.map, ops[1], ops[2], &ref);
   if (!why.empty()) {
     Release(&l);
     return Usage(cmd, why);
   }
-  if (!LoadNames(NamesPath(line), !Has(line, "--names"))) {
+  if (!LoadToolNames(NamesGiven(line), ops[0], true)) {
     Release(&l);
     return EXIT_INPUT;
   }
@@ -458,7 +436,12 @@ int CmdFind(const Command& cmd, const CommandLine& line) {
   if (!ParseFindQuery(text, &q, &why)) return Usage(cmd, "bad query: " + why);
   Loaded l;
   if (!Load(ops[0], &l)) return EXIT_INPUT;
-  if (!LoadNames(NamesPath(line), !Has(line, "--names"))) {
+  why = QueryRecordRange(l.map, q);
+  if (!why.empty()) {
+    Release(&l);
+    return Usage(cmd, why);
+  }
+  if (!LoadToolNames(NamesGiven(line), ops[0], true)) {
     Release(&l);
     return EXIT_INPUT;
   }
@@ -475,12 +458,13 @@ int CmdFind(const Command& cmd, const CommandLine& line) {
 
 struct RenderOptions {
   std::string map, out;
-  std::string names = "names.h";
+  std::string names;  // the --names file, or empty (the names are searched for)
   bool names_given = false;
   ViewSettings view;  // the viewer's start-up, changed by the options
   int32_t select = -1;
   std::string pick, links;  // KIND:N as given
   std::string find;         // a query, as typed at the prompt
+  FindQuery query{};        // the query parsed
   bool find_given = false;
   int64_t match = 1;        // the match to step to (n pressed match - 1 times)
   bool fit = false;         // Home pressed after start-up
@@ -558,9 +542,8 @@ std::string ReadRender(const CommandLine& line, RenderOptions* o) {
     return "--select, --pick and --links each pick a record: give one";
   if (line.options.count("--match") && !o->find_given) return "--match needs --find";
   if (o->find_given) {
-    FindQuery q;
     std::string why;
-    if (!ParseFindQuery(o->find, &q, &why)) return "bad query: " + why;
+    if (!ParseFindQuery(o->find, &o->query, &why)) return "bad query: " + why;
   }
   return "";
 }
@@ -584,16 +567,23 @@ int CmdRender(const Command& cmd, const CommandLine& line) {
   if (!given.empty()) {
     std::string kind, number;
     SplitRecord(given, &kind, &number);
-    std::string why = RecordOf(map, kind, number, &pick);
-    if (why.empty() && pick.kind == RECORD_SPRITE && pick.index >= INFO_SPRITES)
-      why = "sprite " + number + " cannot be selected (0.." + std::to_string(INFO_SPRITES - 1) + ")";
+    const std::string why = PickableRecordOf(map, kind, number, &pick);
     if (!why.empty()) {
       Release(&l);
       return Usage(cmd, why);
     }
   }
-  const bool names = pick.index >= 0 || o.find_given;
-  if (names && !LoadNames(o.names.c_str(), !o.names_given)) {
+  if (o.find_given) {
+    const std::string why = QueryRecordRange(map, o.query);
+    if (!why.empty()) {
+      Release(&l);
+      return Usage(cmd, why);
+    }
+  }
+  // A --names file is read whatever is drawn, so one that cannot be read always fails.
+  const bool names = pick.index >= 0 || o.find_given || o.names_given;
+  if (names && !LoadToolNames(o.names_given ? o.names.c_str() : nullptr, o.map,
+                              pick.index >= 0 || o.find_given)) {
     Release(&l);
     return EXIT_INPUT;
   }
