@@ -63,6 +63,15 @@ constexpr const char* EXIT_TABLE =
     "  4  an output could not be written\n"
     "With many maps, the exit code is the highest of the maps' codes.\n";
 
+// The lines of the exit-code table a command's own help shows, the codes it can give.
+constexpr const char* EXITS_USAGE =
+    "  2  usage: unknown option, bad number, a record number outside its array\n";
+constexpr const char* EXITS_MAPS_USAGE = "  2  usage: unknown option, no map\n";
+constexpr const char* EXITS_MAP = "  3  a map cannot be opened or is not a regular file\n";
+constexpr const char* EXITS_INPUT = "  3  the map or the names file cannot be opened or is not a regular file\n";
+constexpr const char* EXITS_OUTPUT = "  4  an output could not be written\n";
+constexpr const char* EXITS_BATCH = "With many maps, the exit code is the highest of the maps' codes.\n";
+
 struct Command {
   const char* name;
   const char* usage;    // the synopsis lines, each starting "plantool "
@@ -70,6 +79,8 @@ struct Command {
   const char* details;  // the command's own help: what it prints and its options
   std::vector<OptionSpec> options;
   int (*run)(const Command& cmd, const CommandLine& line);
+  std::string exits;    // the exit codes it can give, as lines of the table
+  const char* synopsis = nullptr;  // a one-line synopsis for the general help, when usage is longer
 };
 
 const OptionSpec HELP_OPTION{"--help", false, "-h"};
@@ -653,7 +664,8 @@ const std::vector<Command>& Commands() {
        "              report's field names (two-sided walls and mirrors not halved),\n"
        "              outofrange, file, version, start and counts\n",
        {{"--json", false, nullptr}},
-       CmdStats},
+       CmdStats,
+       std::string("  0  done\n") + EXITS_MAPS_USAGE + EXITS_MAP + EXITS_OUTPUT + EXITS_BATCH},
       {"check", "plantool check [--json] [--strict] MAP...\n",
        "every index, relation and room shape the viewer relies on",
        "Prints one line per problem and a summary line for each map. Errors are broken\n"
@@ -664,24 +676,29 @@ const std::vector<Command>& Commands() {
        "              kind, record, index, message)\n"
        "  --strict    warnings count as errors for the exit code\n",
        {{"--json", false, nullptr}, {"--strict", false, nullptr}},
-       CmdCheck},
+       CmdCheck,
+       std::string("  0  no error (and no warning with --strict)\n"
+                   "  1  an error (or a warning with --strict)\n") +
+           EXITS_MAPS_USAGE + EXITS_MAP + EXITS_OUTPUT + EXITS_BATCH},
       {"dump", "plantool dump [--json] MAP sector|wall|sprite N\n",
        "one sector, wall or sprite record, field by field",
        "Prints every field of the record with its label on one line, as planview's dumps do.\n"
        "\n"
        "  --json      the record as one JSON object, every field under its name\n",
        {{"--json", false, nullptr}},
-       CmdDump},
+       CmdDump,
+       std::string("  0  done\n") + EXITS_USAGE + EXITS_MAP + EXITS_OUTPUT},
       {"info", "plantool info [--json] [--names FILE] MAP [sprite|wall|sector] N\n",
        "the information lines of a sprite, wall or sector",
        "Prints the lines planview writes under the plan for sprite N (two lines), or for\n"
        "wall or sector N as the Tab pick shows them (four lines).\n"
        "\n"
-       "  --names FILE  the tile names (default: names.h in the current folder)\n"
+       "  --names FILE  the tile names (default: names.h here, else beside the map)\n"
        "  --json        a sprite: line1, line2, tile, name, lotag, hitag, sector and\n"
        "                line2_text; a wall or sector: record, index, lines and the record\n",
        {{"--json", false, nullptr}, {"--names", true, nullptr}},
-       CmdInfo},
+       CmdInfo,
+       std::string("  0  done\n") + EXITS_USAGE + EXITS_INPUT + EXITS_OUTPUT},
       {"links", "plantool links [--json] [--names FILE] MAP sprite|wall|sector N\n",
        "the records sharing a tag value with one record",
        "Lists every sprite, wall and sector whose lotag or hitag equals one of the record's\n"
@@ -689,11 +706,13 @@ const std::vector<Command>& Commands() {
        "matched and its position. A value link only: what tags mean is the game's business.\n"
        "Exit 0 when something is linked, 1 when nothing is.\n"
        "\n"
-       "  --names FILE  the tile names (default: names.h, if present)\n"
+       "  --names FILE  the tile names (default: names.h here, else beside the map)\n"
        "  --json        one object per line: record, index, field, x, y, sector, tile,\n"
        "                name, lotag, hitag\n",
        {{"--json", false, nullptr}, {"--names", true, nullptr}},
-       CmdLinks},
+       CmdLinks,
+       std::string("  0  something is linked\n  1  nothing is linked\n") + EXITS_USAGE +
+           EXITS_INPUT + EXITS_OUTPUT},
       {"find", "plantool find [--json] [--names FILE] MAP QUERY...\n",
        "the records a find query matches",
        "Lists the records the f key's query matches, sprites then walls then sectors. The\n"
@@ -701,11 +720,14 @@ const std::vector<Command>& Commands() {
        "lotag N, hitag N, tag N, sprite N, wall N, sector N, class NAME. Exit 0 with\n"
        "matches, 1 without, 2 for a query that does not parse.\n"
        "\n"
-       "  --names FILE  the tile names (default: names.h, if present)\n"
+       "  --names FILE  the tile names (default: names.h here, else beside the map)\n"
        "  --json        one object per line: record, index, x, y, sector, tile, name,\n"
        "                lotag, hitag\n",
        {{"--json", false, nullptr}, {"--names", true, nullptr}},
-       CmdFind},
+       CmdFind,
+       std::string("  0  something matched\n  1  nothing matched\n") +
+           "  2  usage: unknown option, bad query, a record number outside its array\n" + EXITS_INPUT +
+           EXITS_OUTPUT},
       {"render",
        "plantool render MAP -o OUT.png [--centre X,Y] [--scale S] [--zoom N]\n"
        "                [--sprite-level L] [--wall-level L] [--method walls|sectors]\n"
@@ -734,7 +756,7 @@ const std::vector<Command>& Commands() {
        "  --fit                 the whole level in view, as the Home key shows it\n"
        "  --status X,Y          the status line (c) with the pointer at screen point X,Y\n"
        "  --help-screen         the help panel (F1) over it all\n"
-       "  --names FILE          tile names (default names.h, if present)\n",
+       "  --names FILE          tile names (default: names.h here, else beside the map)\n",
        {{"-o", true, nullptr},
         {"--centre", true, "--center"},
         {"--scale", true, nullptr},
@@ -752,7 +774,9 @@ const std::vector<Command>& Commands() {
         {"--status", true, nullptr},
         {"--help-screen", false, nullptr},
         {"--names", true, nullptr}},
-       CmdRender},
+       CmdRender,
+       std::string("  0  done\n") + EXITS_USAGE + EXITS_INPUT + EXITS_OUTPUT,
+       "plantool render MAP -o OUT.png [OPTION]...\n"},
       {"svg",
        "plantool svg MAP -o OUT.svg [--scale S] [--sprite-level L] [--wall-level L]\n"
        "             [--labels sectors,walls,sprites,tags] [--names FILE]\n"
@@ -770,7 +794,8 @@ const std::vector<Command>& Commands() {
        "  --wall-level L        0..2, as the w key cycles them\n"
        "  --labels LIST         sectors,walls,sprites: their numbers; tags: L12 H3 where\n"
        "                        a tag is not 0\n"
-       "  --names FILE          tile names for the titles (default names.h, if present)\n"
+       "  --names FILE          tile names for the titles (default: names.h here, else\n"
+       "                        beside the map)\n"
        "  --links KIND:N        the record and its tag links marked, as the l key\n"
        "  --find QUERY          the query's matches marked, as the f prompt\n",
        {{"-o", true, nullptr},
@@ -785,11 +810,15 @@ const std::vector<Command>& Commands() {
          std::string why;
          const int code = SvgCommand(line, &why);
          return why.empty() ? code : Usage(cmd, why);
-       }},
+       },
+       std::string("  0  done\n") + EXITS_USAGE + EXITS_INPUT + EXITS_OUTPUT,
+       "plantool svg MAP -o OUT.svg [OPTION]...\n"},
       {"demo", "plantool demo OUT.map\n", "writes the bundled demo level",
-       "Writes the bundled demo level (- for standard output).\n", {}, CmdDemo},
+       "Writes the bundled demo level (- for standard output).\n", {}, CmdDemo,
+       std::string("  0  done\n  2  usage: not one output file\n") + EXITS_OUTPUT},
       {"help", "plantool help [COMMAND]\n", "this help, or a command's usage and options",
-       "Prints the usage and options of a command, or the list of commands.\n", {}, CmdHelp},
+       "Prints the usage and options of a command, or the list of commands.\n", {}, CmdHelp,
+       std::string("  0  done\n  2  usage: no such command\n") + EXITS_OUTPUT},
   };
   return commands;
 }
@@ -800,18 +829,13 @@ const Command* FindCommand(const std::string& name) {
   return nullptr;
 }
 
+// One synopsis line per command, the first after "Usage:" and the others after "  or:", as
+// help2man takes them for the manual page's synopsis.
 std::string GeneralUsage() {
-  std::string text = "usage: ";
-  bool first = true;
-  for (const Command& c : Commands()) {
-    // Continuation lines of a synopsis are indented under the first word.
-    std::string u = c.usage;
-    for (size_t at = 0; (at = u.find("\n ", at)) != std::string::npos; at += 8)
-      u.insert(at + 1, "       ");
-    text += (first ? "" : "       ") + u;
-    first = false;
-  }
-  text += "       plantool --help | --version\n";
+  std::string text;
+  for (const Command& c : Commands())
+    text += (text.empty() ? "Usage: " : "  or:  ") + std::string(c.synopsis ? c.synopsis : c.usage);
+  text += "  or:  plantool --help | --version\n";
   return text;
 }
 
@@ -829,7 +853,8 @@ void PrintGeneralHelp() {
 }
 
 void PrintCommandHelp(const Command& c) {
-  ConPrintf("usage: %s\n%s\n  -h, --help  this help\n\n%s", c.usage, c.details, EXIT_TABLE);
+  ConPrintf("usage: %s\n%s\n  -h, --help  this help\n\nExit codes:\n%s", c.usage, c.details,
+            c.exits.c_str());
 }
 
 int CmdHelp(const Command& cmd, const CommandLine& line) {

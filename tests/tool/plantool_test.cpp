@@ -524,7 +524,7 @@ TEST(PlantoolUsage, BadCommandLinesPrintOneReasonAndThatCommandsUsage) {
   for (const std::vector<std::string>& c : {std::vector<std::string>{}, {"bogus"}}) {
     RunResult r = RunProgram("plantool", c, dir);
     EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find("usage: plantool stats [--json] MAP...\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Usage: plantool stats [--json] MAP...\n"), std::string::npos) << r.err;
   }
 }
 
@@ -557,8 +557,13 @@ TEST(PlantoolUsage, HelpAndVersionGoToStandardOutput) {
        {std::vector<std::string>{"--help"}, {"-h"}, {"help"}}) {
     r = RunProgram("plantool", args, dir);
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out.rfind("usage: plantool stats [--json] MAP...\n", 0), 0u) << r.out;
-    for (const char* word : {"dump", "check", "demo", "info", "render", "--select", "Exit codes"})
+    // One synopsis a line, as the manual page's synopsis takes them.
+    EXPECT_EQ(r.out.rfind("Usage: plantool stats [--json] MAP...\n"
+                          "  or:  plantool check [--json] [--strict] MAP...\n", 0),
+              0u)
+        << r.out;
+    EXPECT_NE(r.out.find("\n  or:  plantool render MAP -o OUT.png [OPTION]...\n"), std::string::npos);
+    for (const char* word : {"dump", "check", "demo", "info", "render", "Exit codes"})
       EXPECT_NE(r.out.find(word), std::string::npos) << word;
     EXPECT_EQ(r.err, "");
   }
@@ -576,6 +581,19 @@ TEST(PlantoolUsage, HelpAndVersionGoToStandardOutput) {
     EXPECT_NE(r.out.find("--sprite-level L"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("plantool stats"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("4  an output could not be written"), std::string::npos) << r.out;
+  }
+  // Each command's help lists the exit codes that command can give, and no other.
+  const struct {
+    const char* command;
+    const char* codes;
+  } exits[] = {{"stats", "0234"}, {"check", "01234"}, {"find", "01234"}, {"links", "01234"},
+               {"render", "0234"}, {"svg", "0234"},  {"demo", "024"}};
+  for (const auto& e : exits) {
+    r = RunProgram("plantool", {e.command, "--help"}, dir);
+    const std::string table = r.out.substr(r.out.find("\nExit codes:\n"));
+    std::string codes;
+    for (size_t at = 0; (at = table.find("\n  ", at)) != std::string::npos; ++at) codes += table[at + 3];
+    EXPECT_EQ(codes, e.codes) << e.command << ":" << table;
   }
 }
 
