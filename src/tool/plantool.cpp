@@ -125,7 +125,6 @@ void Release(Loaded* l) {
   l->map = nullptr;
 }
 
-void ReleaseNames() { ReleaseToolNames(); }
 
 // Writes a whole output file (or standard output for "-") without destroying anything.
 int WriteOutput(const std::string& path, const std::vector<uint8_t>& bytes) {
@@ -343,7 +342,7 @@ int CmdInfo(const Command& cmd, const CommandLine& line) {
       for (const std::string& t : lines) ConPrintf("%s\n", t.c_str());
     }
   }
-  ReleaseNames();
+  ReleaseToolNames();
   Release(&l);
   return EXIT_DONE;
 }
@@ -432,7 +431,7 @@ int CmdLinks(const Command& cmd, const CommandLine& line) {
   const std::vector<int32_t> ws = WallSectors(l.map);
   for (const Link& k2 : links)
     ConPrintf("%s\n", RecordLine(l.map, ws, k2.ref, LinkFieldsText(k2.fields), Has(line, "--json")).c_str());
-  ReleaseNames();
+  ReleaseToolNames();
   Release(&l);
   return links.empty() ? EXIT_PROBLEMS : EXIT_DONE;
 }
@@ -460,7 +459,7 @@ int CmdFind(const Command& cmd, const CommandLine& line) {
   const std::vector<int32_t> ws = WallSectors(l.map);
   for (const RecordRef& r : found)
     ConPrintf("%s\n", RecordLine(l.map, ws, r, nullptr, Has(line, "--json")).c_str());
-  ReleaseNames();
+  ReleaseToolNames();
   Release(&l);
   return found.empty() ? EXIT_PROBLEMS : EXIT_DONE;
 }
@@ -616,7 +615,7 @@ int CmdRender(const Command& cmd, const CommandLine& line) {
     const auto found = static_cast<int64_t>(Inspect.matches.size());
     if (o.match > 1 && o.match > found) {
       closegraph();
-      ReleaseNames();
+      ReleaseToolNames();
       Release(&l);
       return Usage(cmd, "--match " + std::to_string(o.match) + ": the query has " +
                             std::to_string(found) + " match" + (found == 1 ? "" : "es"));
@@ -634,7 +633,7 @@ int CmdRender(const Command& cmd, const CommandLine& line) {
     Navigate.help = true;
     DrawHelp();
   }
-  if (names) ReleaseNames();
+  if (names) ReleaseToolNames();
 
   std::vector<uint8_t> png;
   const char* why = "";
