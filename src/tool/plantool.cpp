@@ -845,7 +845,8 @@ void PrintGeneralHelp() {
     name.resize(9, ' ');
     text += "  " + name + c.summary + "\n";
   }
-  text += "\n'plantool help COMMAND' or 'plantool COMMAND --help' gives a command's options.\n"
+  text += "\n'plantool help COMMAND' or 'plantool COMMAND --help' gives a command's options and\n"
+          "exit codes.\n"
           "Options take one value each, as --opt VALUE or --opt=VALUE; -- ends the options.\n\n";
   text += EXIT_TABLE;
   ConPrintf("%s", text.c_str());
