@@ -4,6 +4,8 @@ set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 "$top/scripts/deps.sh"
 cmake -S "$top" -B "$top/build-demo" -DCMAKE_BUILD_TYPE=Release -DPLANVIEW_TESTS=OFF >/dev/null
-cmake --build "$top/build-demo" -j "$(nproc)" --target planview plantool
+# Everything the build makes (the programs and their man pages), so cmake --install build-demo
+# installs them all.
+cmake --build "$top/build-demo" -j "$(nproc)"
 cd "$top/examples"
 exec "$top/build-demo/planview" e1l1.map

@@ -24,18 +24,20 @@ namespace {
 // Fed to help2man for the manual page as well: the "Usage:" lines become its synopsis, the
 // headed blocks its sections.
 constexpr const char* HELP_TEXT =
-    "Usage: planview [MAPFILE]\n"
-    "  or:  planview -- MAPFILE\n"
+    "Usage: planview [--names FILE] [MAPFILE]\n"
+    "  or:  planview [--names FILE] -- MAPFILE\n"
     "Draw the plan of a version-7 level map from above in a window: zoom, pan, choose\n"
     "which walls and sprites are shown and point at sprites to read what they are. On\n"
     "leaving, print the level's statistics report and wait for a key.\n"
     "\n"
-    "MAPFILE defaults to e1l1.map. The tile names are read from names.h in the current\n"
-    "directory. Put -- before a MAPFILE whose name starts with '-'.\n"
+    "MAPFILE defaults to e1l1.map. The tile names are read from the --names FILE, else\n"
+    "from names.h in the current directory, else from names.h beside MAPFILE. Put --\n"
+    "before a MAPFILE whose name starts with '-'.\n"
     "\n"
     "Options:\n"
-    "  --help      print this help and exit\n"
-    "  --version   print the version and exit\n"
+    "  --names FILE  read the tile names from FILE\n"
+    "  --help        print this help and exit\n"
+    "  --version     print the version and exit\n"
     "\n"
     "Keys:\n"
     "@KEYS@"
@@ -44,7 +46,7 @@ constexpr const char* HELP_TEXT =
     "  0  the viewer was left\n"
     "  1  not enough memory\n"
     "  2  the window could not be opened\n"
-    "  3  the map file or names.h cannot be opened\n";
+    "  3  the map file or the tile names cannot be opened\n";
 
 }  // namespace
 
@@ -66,21 +68,46 @@ bool AnswerOption(int argc, char** argv) {
   return true;
 }
 
-const char* MapFileName(int argc, char** argv) {
+ViewerArgs ReadViewerArgs(int argc, char** argv) {
+  ViewerArgs a{"e1l1.map", nullptr, false};
+  constexpr std::string_view NAMES = "--names", NAMES_IS = "--names=";
+  int at = 1;
+  for (; at < argc; ++at) {
+    const std::string_view word = argv[at];
+    if (word == NAMES) {
+      if (at + 1 >= argc) {
+        a.names_missing = true;
+        return a;
+      }
+      a.names = argv[++at];
+    } else if (word.substr(0, NAMES_IS.size()) == NAMES_IS) {
+      a.names = argv[at] + NAMES_IS.size();
+    } else {
+      break;
+    }
+  }
   // Only the first name counts; no extension is added.
-  int at = argc >= 2 && std::string_view(argv[1]) == "--" ? 2 : 1;
-  return argc > at ? argv[at] : "e1l1.map";
+  if (at < argc && std::string_view(argv[at]) == "--") ++at;
+  if (at < argc) a.map = argv[at];
+  return a;
 }
+
+const char* MapFileName(int argc, char** argv) { return ReadViewerArgs(argc, argv).map; }
 
 void Init(int argc, char** argv, Tmap** map, const ViewSettings& settings) {
   ConClear();
   int32_t core = ConFreeMemory();
   ConPrintf("Core left: %ld Kb, %ld bytes", static_cast<long>(core / 1024), static_cast<long>(core));
 
-  const char* filename = MapFileName(argc, argv);
+  const ViewerArgs args = ReadViewerArgs(argc, argv);
+  const char* filename = args.map;
 
-  // The tile names are read first: without "names.h" the map is never opened.
-  element = LoadNameH();
+  // The tile names are read first: without them the map is never opened.
+  if (args.names_missing) {
+    ConPrintf("--names needs a file");
+    ConExit(3);
+  }
+  element = LoadNamesFor(args.names, filename);
   if (Verbose) ConPrintf("Showing %s\n", filename);
 
   *map = static_cast<Tmap*>(FPAllocMem(sizeof(Tmap)));

@@ -7,8 +7,16 @@
 // When the first argument is exactly --help or --version: prints the usage or the version
 // on standard output and returns true, having opened nothing. False for any other command line.
 bool AnswerOption(int argc, char** argv);
-// The map file the command line names: the first argument, or the one after a first
-// argument of exactly "--" (for names that start with '-'); "e1l1.map" when there is none.
+// What the command line names: leading "--names FILE" (or "--names=FILE") options, then the
+// map file: the next argument, or the one after an argument of exactly "--" (for names that
+// start with '-'); "e1l1.map" when there is none. Later arguments are ignored, as they were.
+struct ViewerArgs {
+  const char* map;       // the map file
+  const char* names;     // the tile names' file given, or null (the search order decides)
+  bool names_missing;    // a last "--names" without its file
+};
+ViewerArgs ReadViewerArgs(int argc, char** argv);
+// ReadViewerArgs's map file.
 const char* MapFileName(int argc, char** argv);
 
 // Start-up: the memory line, the tile names, the map, the screen and its first drawing with

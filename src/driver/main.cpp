@@ -10,7 +10,8 @@ int main(int argc, char** argv) {
   ViewSettings view;
   view.clip = SettingGetBool("clip", false);
   Init(argc, argv, &map, view);
-  StartNavigation(map, MapFileName(argc, argv), SettingGetBool("status", false));
+  const ViewerArgs args = ReadViewerArgs(argc, argv);
+  StartNavigation(map, args.map, SettingGetBool("status", false), args.names);
   Exec(map);
   Terminate(map);
   return 0;

@@ -89,8 +89,9 @@ void DrawRow7() {
 
 void ResetNavigate() { Navigate = Tnavigate{}; }
 
-void StartNavigation(const Tmap* map, const char* path, bool status) {
+void StartNavigation(const Tmap* map, const char* path, bool status, const char* names) {
   Navigate.path = path;
+  Navigate.names = names ? names : "";
   int64_t mtime = 0, size = -1;
   bool regular = false;
   if (FileStamp(Navigate.path, &mtime, &size, &regular)) {
@@ -103,42 +104,43 @@ void StartNavigation(const Tmap* map, const char* path, bool status) {
 
 const std::vector<std::string>& HelpLines() {
   static const std::vector<std::string> lines = {
-      "Esc           leave (closing the window does the same)",
-      "+ or =        zoom in               -        zoom out",
-      "arrow keys    pan by ten pixels",
-      "right button  centre on the pointer and zoom in; with Shift, zoom out",
-      "both buttons  centre on the pointer",
-      "/ or ?        pick what is under the pointer",
-      "i             the pick's information lines again",
-      "s             cycle the sprite level 0-5",
-      "w             cycle the wall level 0-2",
-      "m             toggle the clear method",
-      "S             toggle hover picking",
-      "d             toggle drag mode for the buttons",
-      "M             reset the pointer",
-      "*             arm the pen: hold the left button to draw",
-      "8             insert a sprite at the view centre",
-      "Tab           pick sprites, walls or sectors",
-      "l             tag links of the pick; l again: lotag, hitag, off",
-      "f             find: tile N, name TEXT, lotag N, hitag N, tag N,",
-      "              sprite N, wall N, sector N, class NAME; several: all hold",
-      "n / N         next / previous match (the links, while they show)",
-      "x             cut the plan at the frame (whole walls when zoomed in)",
-      "Home          fit the whole level in view",
-      "wheel         zoom at the pointer",
-      "middle button hold and move to pan",
-      "c             status line: pointer, sector, scale, centre, modes",
-      "F1            this help (any key or click closes it)",
-      "F5            reload the map and names.h, then watch the file",
+      "Esc            leave (closing the window does the same)",
+      "+ or =         zoom in",
+      "-              zoom out",
+      "arrow keys     pan by ten pixels",
+      "right button   centre on the pointer and zoom in; with Shift, zoom out",
+      "both buttons   centre on the pointer",
+      "/ or ?         pick what is under the pointer",
+      "i              the pick's information lines again",
+      "s              cycle the sprite level 0-5",
+      "w              cycle the wall level 0-2",
+      "m              toggle the clear method",
+      "S              toggle hover picking",
+      "d              toggle drag mode for the buttons",
+      "M              reset the pointer",
+      "*              arm the pen: hold the left button to draw",
+      "8              insert a sprite at the view centre",
+      "Tab            pick sprites, walls or sectors",
+      "l              tag links of the pick; l again: lotag, hitag, off",
+      "f              find: tile N, name TEXT, lotag N, hitag N, tag N,",
+      "               sprite N, wall N, sector N, class NAME; several: all hold",
+      "n / N          next / previous match (the links, while they show)",
+      "x              cut the plan at the frame (whole walls when zoomed in)",
+      "Home           fit the whole level in view",
+      "wheel          zoom at the pointer",
+      "middle button  hold and move to pan",
+      "c              status line: pointer, sector, scale, centre, modes",
+      "F1             this help (any key or click closes it)",
+      "F5             reload the map and its tile names, then watch the file",
   };
   // The page has no window to close and no file to watch: its F5 reads what it was given again.
   static const std::vector<std::string> page = [] {
     std::vector<std::string> p = lines;
     for (std::string& line : p) {
       if (line.rfind("Esc ", 0) == 0)
-        line = "Esc           leave: the report shows under the screen";
+        line = "Esc            leave: the report shows under the screen";
       if (line.rfind("F5 ", 0) == 0)
-        line = "F5            read the map and names.h again (no file watch)";
+        line = "F5             read the map and its tile names again (no file watch)";
     }
     return p;
   }();
@@ -281,14 +283,15 @@ int16_t ReloadNow(Tmap* map) {
   Navigate.inserted = false;
   Navigate.loads = static_cast<uint32_t>(Navigate.loads + 1u);
 
-  // names.h as start-up reads it; kept as it was when it cannot be read now.
+  // The names as start-up finds them; kept as they were when none can be read now.
   std::string names_note;
-  const int nh = DosOpen("names.h");
-  if (nh > 0) {
+  const NamesFile nf =
+      OpenNamesFile(Navigate.names.empty() ? nullptr : Navigate.names.c_str(), path.c_str());
+  if (nf.handle > 0) {
     if (element) FreeNamedTiles(element);
-    element = LoadNameHHandle(nh);
+    element = LoadNameHHandle(nf.handle);
   } else {
-    names_note = std::string("; names.h: ") + DosOpenReason + ", names kept";
+    names_note = "; " + nf.path + ": " + nf.reason + ", names kept";
   }
 
   // The statistics describe the level last loaded; the gathering's range messages go to row 7.

@@ -15,6 +15,7 @@ struct Tnavigate {
   int32_t anchorx = 0, anchory = 0;  // the map point under the pointer when it was pressed
   std::string statusshown;     // the status line as drawn last ("" none)
   std::string path;            // the map file a reload reads ("" none: reload is off)
+  std::string names;           // the tile names' file given at start-up ("" none: searched)
   std::string row7;            // the reload and file message on strip row 7
   bool watching = false;       // the map file is watched (from the first F5 of the run on)
   bool inserted = false;       // sprites were inserted since the level was loaded
@@ -31,8 +32,9 @@ extern Tnavigate Navigate;  // the navigation state of the run
 
 // Back to the state of a run that used none of these keys (tests).
 void ResetNavigate();
-// The viewer's start: the file F5 reloads, and the status line as remembered (drawn if on).
-void StartNavigation(const Tmap* map, const char* path, bool status);
+// The viewer's start: the file F5 reloads (and the names file given, or null to search as
+// start-up does), and the status line as remembered (drawn if on).
+void StartNavigation(const Tmap* map, const char* path, bool status, const char* names = nullptr);
 
 // The help list: every key, classic and extra, with a one-line meaning ("KEY  meaning").
 const std::vector<std::string>& HelpLines();
@@ -60,7 +62,7 @@ void DrawStatus(const Tmap* map, bool force);
 // The help panel over the plan area.
 void DrawHelp();
 
-// F5: reads the map file and names.h again as start-up does, keeping the view and dropping the
+// F5: reads the map file and the tile names again as start-up does, keeping the view and dropping the
 // selection, pick, links and matches. A file that cannot be read keeps the level; row 7 says why.
 int16_t ReloadNow(Tmap* map);
 // The idle pass while watching: at most twice a second one stat of the file; reloads when it

@@ -25,7 +25,7 @@ T* Regrow(T* old, uint32_t keep, uint32_t n) {
 
 Tmap* MapNew() {
   auto* map = static_cast<Tmap*>(FPAllocMem(sizeof(Tmap)));
-  map->version = 7;
+  map->version = MAP_VERSION;
   map->sector = Regrow<Tsector>(nullptr, 0, 0);
   map->wall = Regrow<Twall>(nullptr, 0, 0);
   map->sprite = Regrow<Tsprite>(nullptr, 0, 0);

@@ -18,6 +18,8 @@ int SaveMap(const char* filename, const Tmap* map);
 // The bytes SaveMap writes for map, in memory: version, player start, then each count and
 // its array. Nothing is traced or counted in the write totals.
 std::vector<uint8_t> MapFileImage(const Tmap* map);
+// The file version of the layout these records are read in.
+constexpr int32_t MAP_VERSION = 7;
 // Where the sector count stands in a map file: after the version and the player start.
 constexpr int64_t MAP_COUNTS_AT = 4 + static_cast<int64_t>(sizeof(Tplayerstart));
 // The length of a map file with these counts: the header, each count and its records.

@@ -18,6 +18,7 @@ namespace {
 constexpr uint32_t READ_PIECE = 30000;  // the largest single read of the header text
 constexpr int32_t MAX_ROOM = 32767;     // NamedTiles is 16-bit signed
 constexpr char CTRL_Z = 26;             // ends a text-mode file
+constexpr const char* NAMES_FILE = "names.h";  // the tile names' file in a folder
 
 // The name of entries that were completed without one; never released.
 char EmptyName[] = "";
@@ -149,7 +150,39 @@ Tnametable* LoadNameHHandle(int h) {
   return LoadNameHText(text.data(), static_cast<long>(text.size()));
 }
 
-Tnametable* LoadNameH() { return LoadNameHFrom("names.h"); }
+Tnametable* LoadNameH() { return LoadNameHFrom(NAMES_FILE); }
+
+NamesFile OpenNamesFile(const char* given, const char* mappath) {
+  if (given) {
+    const int h = DosOpen(given);
+    return {h > 0 ? h : -1, NAMES_GIVEN, given, h > 0 ? "" : DosOpenReason};
+  }
+  const int here = DosOpen(NAMES_FILE);
+  if (here > 0) return {here, NAMES_CURRENT, NAMES_FILE, ""};
+  const std::string reason = DosOpenReason;
+  // The map's folder is the text before its last slash; a map named without one lies in the
+  // current folder, which was just tried.
+  const std::string map = mappath ? mappath : "";
+  const size_t slash = map.rfind('/');
+  if (slash != std::string::npos) {
+    const std::string beside = map.substr(0, slash + 1) + NAMES_FILE;
+    const int h = DosOpen(beside.c_str());
+    if (h > 0) return {h, NAMES_BESIDE, beside, ""};
+  }
+  return {-1, NAMES_NONE, NAMES_FILE, reason};
+}
+
+Tnametable* LoadNamesFor(const char* given, const char* mappath) {
+  const NamesFile f = OpenNamesFile(given, mappath);
+  if (f.handle <= 0) {
+    if (f.place == NAMES_GIVEN)
+      ConPrintf("Can't find file: %s", f.path.c_str());
+    else
+      ConPrintf("Can't find file NAMES.H");
+    ConExit(3);
+  }
+  return LoadNameHHandle(f.handle);
+}
 
 void FindTileName(const Tnametable* table, int16_t tile, const char** name) {
   if (!name) return;

@@ -15,6 +15,7 @@
 // The problem kinds, stable identifiers for scripts (the JSON output carries them):
 //
 //   kind                              severity  record  what is wrong
+//   file_version                      error     file    the version field is not 7
 //   file_cut_short                    error     file    the file ends before the counted records
 //   file_trailing_bytes               error     file    bytes follow the last sprite
 //   file_placement_unchecked          warning   file    sprites (and the start) left unplaced:
@@ -108,7 +109,13 @@ std::vector<Problem> Checker::Run() {
   return std::move(out_);
 }
 
+// The file's version and length: records are read in the version-7 layout whatever the
+// field says, so a file of another version (or of no level at all) is never sound.
 void Checker::FileLength() {
+  if (map_->version != MAP_VERSION)
+    Error("file_version", "file", -1,
+          Format("file version %ld: not a version-%ld level", static_cast<long>(map_->version),
+                 static_cast<long>(MAP_VERSION)));
   if (filelength_ < 0) return;
   const int64_t need = MapFileBytes(map_->numsectors, map_->numwalls, map_->numsprites);
   if (filelength_ < need)

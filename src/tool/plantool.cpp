@@ -36,6 +36,7 @@
 #include "tool/check.h"
 #include "tool/cli.h"
 #include "tool/demo.h"
+#include "tool/inputs.h"
 #include "tool/json.h"
 #include "tool/records.h"
 #include "tool/svg.h"
@@ -63,6 +64,15 @@ constexpr const char* EXIT_TABLE =
     "  4  an output could not be written\n"
     "With many maps, the exit code is the highest of the maps' codes.\n";
 
+// The lines of the exit-code table a command's own help shows, the codes it can give.
+constexpr const char* EXITS_USAGE =
+    "  2  usage: unknown option, bad number, a record number outside its array\n";
+constexpr const char* EXITS_MAPS_USAGE = "  2  usage: unknown option, no map\n";
+constexpr const char* EXITS_MAP = "  3  a map cannot be opened or is not a regular file\n";
+constexpr const char* EXITS_INPUT = "  3  the map or the names file cannot be opened or is not a regular file\n";
+constexpr const char* EXITS_OUTPUT = "  4  an output could not be written\n";
+constexpr const char* EXITS_BATCH = "With many maps, the exit code is the highest of the maps' codes.\n";
+
 struct Command {
   const char* name;
   const char* usage;    // the synopsis lines, each starting "plantool "
@@ -70,6 +80,8 @@ struct Command {
   const char* details;  // the command's own help: what it prints and its options
   std::vector<OptionSpec> options;
   int (*run)(const Command& cmd, const CommandLine& line);
+  std::string exits;    // the exit codes it can give, as lines of the table
+  const char* synopsis = nullptr;  // a one-line synopsis for the general help, when usage is longer
 };
 
 const OptionSpec HELP_OPTION{"--help", false, "-h"};
@@ -92,8 +104,9 @@ struct Loaded {
 };
 
 // Opens and loads a map like the viewer, but a file that can't be opened (or is not a
-// regular file) is reported as "plantool: PATH: REASON" and gives false.
-bool Load(const std::string& path, Loaded* l) {
+// regular file) is reported as "plantool: PATH: REASON" and gives false. A file that is not
+// a sound level is told so once on standard error (tell; check reports it as a problem).
+bool Load(const std::string& path, Loaded* l, bool tell = true) {
   l->handle = DosOpen(path.c_str());
   if (l->handle <= 0) {
     FileError(path, DosOpenReason);
@@ -103,6 +116,7 @@ bool Load(const std::string& path, Loaded* l) {
   l->length = fstat(l->handle, &st) == 0 ? static_cast<int64_t>(st.st_size) : -1;
   l->map = static_cast<Tmap*>(FPAllocMem(sizeof(Tmap)));
   LoadMapFrom(l->handle, l->map);
+  if (tell) TellNotLevel(path, l->map, l->length);
   return true;
 }
 
@@ -112,26 +126,6 @@ void Release(Loaded* l) {
   l->map = nullptr;
 }
 
-// Reads a tile-name file into the global table. A missing default file gives an empty
-// table when the names are optional (render); anything else that can't be read is an error.
-bool LoadNames(const char* path, bool optional) {
-  int h = DosOpen(path);
-  if (h <= 0) {
-    if (optional && access(path, F_OK) != 0 && errno == ENOENT) {
-      element = LoadNameHText("", 0);
-      return true;
-    }
-    FileError(path, DosOpenReason);
-    return false;
-  }
-  element = LoadNameHHandle(h);
-  return true;
-}
-
-void ReleaseNames() {
-  FreeNamedTiles(element);
-  element = nullptr;
-}
 
 // Writes a whole output file (or standard output for "-") without destroying anything.
 int WriteOutput(const std::string& path, const std::vector<uint8_t>& bytes) {
@@ -188,7 +182,7 @@ int CmdStats(const Command& cmd, const CommandLine& line) {
 int CheckOne(const std::string& path, bool json, bool strict, bool header) {
   if (header) ConPrintf("== %s\n", path.c_str());
   Loaded l;
-  if (!Load(path, &l)) {
+  if (!Load(path, &l, false)) {
     if (json) JsonFileError(path);
     return EXIT_INPUT;
   }
@@ -293,12 +287,10 @@ int CmdDemo(const Command& cmd, const CommandLine& line) {
 
 // ---- info ----
 
-// The information line numbers sprites with 16 bits.
-constexpr int64_t INFO_SPRITES = 32768;
-
-const char* NamesPath(const CommandLine& line) {
+// The --names file given, or null (the names are searched for beside the map).
+const char* NamesGiven(const CommandLine& line) {
   auto it = line.options.find("--names");
-  return it != line.options.end() ? it->second.c_str() : "names.h";
+  return it != line.options.end() ? it->second.c_str() : nullptr;
 }
 
 int CmdInfo(const Command& cmd, const CommandLine& line) {
@@ -315,16 +307,12 @@ int CmdInfo(const Command& cmd, const CommandLine& line) {
   Loaded l;
   if (!Load(ops[0], &l)) return EXIT_INPUT;
   RecordRef ref{};
-  std::string why = RecordOf(l.map, kind, number, &ref);
-  if (why.empty() && k == RECORD_SPRITE && n >= INFO_SPRITES)
-    why = "sprite " + number + ": the information line numbers sprites 0.." +
-          std::to_string(INFO_SPRITES - 1) + " (this level has 0.." +
-          std::to_string(l.map->numsprites - 1) + ")";
+  const std::string why = PickableRecordOf(l.map, kind, number, &ref);
   if (!why.empty()) {
     Release(&l);
     return Usage(cmd, why);
   }
-  if (!LoadNames(NamesPath(line), false)) {
+  if (!LoadToolNames(NamesGiven(line), ops[0], true)) {
     Release(&l);
     return EXIT_INPUT;
   }
@@ -361,7 +349,7 @@ int CmdInfo(const Command& cmd, const CommandLine& line) {
         if (!lines[i].whole) ConPrintf("line %zu in full: %s\n", i + 1, whole[i].text.c_str());
     }
   }
-  ReleaseNames();
+  ReleaseToolNames();
   Release(&l);
   return EXIT_DONE;
 }
@@ -440,12 +428,12 @@ int CmdLinks(const Command& cmd, const CommandLine& line) {
   Loaded l;
   if (!Load(ops[0], &l)) return EXIT_INPUT;
   RecordRef ref{};
-  const std::string why = RecordOf(l.map, ops[1], ops[2], &ref);
+  const std::string why = PickableRecordOf(l.map, ops[1], ops[2], &ref);
   if (!why.empty()) {
     Release(&l);
     return Usage(cmd, why);
   }
-  if (!LoadNames(NamesPath(line), !Has(line, "--names"))) {
+  if (!LoadToolNames(NamesGiven(line), ops[0], true)) {
     Release(&l);
     return EXIT_INPUT;
   }
@@ -453,7 +441,7 @@ int CmdLinks(const Command& cmd, const CommandLine& line) {
   const std::vector<int32_t> ws = WallSectors(l.map);
   for (const Link& k2 : links)
     ConPrintf("%s\n", RecordLine(l.map, ws, k2.ref, LinkFieldsText(k2.fields), Has(line, "--json")).c_str());
-  ReleaseNames();
+  ReleaseToolNames();
   Release(&l);
   return links.empty() ? EXIT_PROBLEMS : EXIT_DONE;
 }
@@ -468,7 +456,12 @@ int CmdFind(const Command& cmd, const CommandLine& line) {
   if (!ParseFindQuery(text, &q, &why)) return Usage(cmd, "bad query: " + why);
   Loaded l;
   if (!Load(ops[0], &l)) return EXIT_INPUT;
-  if (!LoadNames(NamesPath(line), !Has(line, "--names"))) {
+  why = QueryRecordRange(l.map, q);
+  if (!why.empty()) {
+    Release(&l);
+    return Usage(cmd, why);
+  }
+  if (!LoadToolNames(NamesGiven(line), ops[0], true)) {
     Release(&l);
     return EXIT_INPUT;
   }
@@ -476,7 +469,7 @@ int CmdFind(const Command& cmd, const CommandLine& line) {
   const std::vector<int32_t> ws = WallSectors(l.map);
   for (const RecordRef& r : found)
     ConPrintf("%s\n", RecordLine(l.map, ws, r, nullptr, Has(line, "--json")).c_str());
-  ReleaseNames();
+  ReleaseToolNames();
   Release(&l);
   return found.empty() ? EXIT_PROBLEMS : EXIT_DONE;
 }
@@ -485,12 +478,13 @@ int CmdFind(const Command& cmd, const CommandLine& line) {
 
 struct RenderOptions {
   std::string map, out;
-  std::string names = "names.h";
+  std::string names;  // the --names file, or empty (the names are searched for)
   bool names_given = false;
   ViewSettings view;  // the viewer's start-up, changed by the options
   int32_t select = -1;
   std::string pick, links;  // KIND:N as given
   std::string find;         // a query, as typed at the prompt
+  FindQuery query{};        // the query parsed
   bool find_given = false;
   int64_t match = 1;        // the match to step to (n pressed match - 1 times)
   bool fit = false;         // Home pressed after start-up
@@ -547,9 +541,8 @@ std::string ReadRender(const CommandLine& line, RenderOptions* o) {
     return "--select, --pick and --links each pick a record: give one";
   if (line.options.count("--match") && !o->find_given) return "--match needs --find";
   if (o->find_given) {
-    FindQuery q;
     std::string why;
-    if (!ParseFindQuery(o->find, &q, &why)) return "bad query: " + why;
+    if (!ParseFindQuery(o->find, &o->query, &why)) return "bad query: " + why;
   }
   return "";
 }
@@ -573,16 +566,23 @@ int CmdRender(const Command& cmd, const CommandLine& line) {
   if (!given.empty()) {
     std::string kind, number;
     SplitRecord(given, &kind, &number);
-    std::string why = RecordOf(map, kind, number, &pick);
-    if (why.empty() && pick.kind == RECORD_SPRITE && pick.index >= INFO_SPRITES)
-      why = "sprite " + number + " cannot be selected (0.." + std::to_string(INFO_SPRITES - 1) + ")";
+    const std::string why = PickableRecordOf(map, kind, number, &pick);
     if (!why.empty()) {
       Release(&l);
       return Usage(cmd, why);
     }
   }
-  const bool names = pick.index >= 0 || o.find_given;
-  if (names && !LoadNames(o.names.c_str(), !o.names_given)) {
+  if (o.find_given) {
+    const std::string why = QueryRecordRange(map, o.query);
+    if (!why.empty()) {
+      Release(&l);
+      return Usage(cmd, why);
+    }
+  }
+  // A --names file is read whatever is drawn, so one that cannot be read always fails.
+  const bool names = pick.index >= 0 || o.find_given || o.names_given;
+  if (names && !LoadToolNames(o.names_given ? o.names.c_str() : nullptr, o.map,
+                              pick.index >= 0 || o.find_given)) {
     Release(&l);
     return EXIT_INPUT;
   }
@@ -604,7 +604,7 @@ int CmdRender(const Command& cmd, const CommandLine& line) {
     const auto found = static_cast<int64_t>(Inspect.matches.size());
     if (o.match > 1 && o.match > found) {
       closegraph();
-      ReleaseNames();
+      ReleaseToolNames();
       Release(&l);
       return Usage(cmd, "--match " + std::to_string(o.match) + ": the query has " +
                             std::to_string(found) + " match" + (found == 1 ? "" : "es"));
@@ -622,7 +622,7 @@ int CmdRender(const Command& cmd, const CommandLine& line) {
     Navigate.help = true;
     DrawHelp();
   }
-  if (names) ReleaseNames();
+  if (names) ReleaseToolNames();
 
   std::vector<uint8_t> png;
   const char* why = "";
@@ -652,7 +652,8 @@ const std::vector<Command>& Commands() {
        "              report's field names (two-sided walls and mirrors not halved),\n"
        "              outofrange, file, version, start and counts\n",
        {{"--json", false, nullptr}},
-       CmdStats},
+       CmdStats,
+       std::string("  0  done\n") + EXITS_MAPS_USAGE + EXITS_MAP + EXITS_OUTPUT + EXITS_BATCH},
       {"check", "plantool check [--json] [--strict] MAP...\n",
        "every index, relation and room shape the viewer relies on",
        "Prints one line per problem and a summary line for each map. Errors are broken\n"
@@ -663,24 +664,29 @@ const std::vector<Command>& Commands() {
        "              kind, record, index, message)\n"
        "  --strict    warnings count as errors for the exit code\n",
        {{"--json", false, nullptr}, {"--strict", false, nullptr}},
-       CmdCheck},
+       CmdCheck,
+       std::string("  0  no error (and no warning with --strict)\n"
+                   "  1  an error (or a warning with --strict)\n") +
+           EXITS_MAPS_USAGE + EXITS_MAP + EXITS_OUTPUT + EXITS_BATCH},
       {"dump", "plantool dump [--json] MAP sector|wall|sprite N\n",
        "one sector, wall or sprite record, field by field",
        "Prints every field of the record with its label on one line, as planview's dumps do.\n"
        "\n"
        "  --json      the record as one JSON object, every field under its name\n",
        {{"--json", false, nullptr}},
-       CmdDump},
+       CmdDump,
+       std::string("  0  done\n") + EXITS_USAGE + EXITS_MAP + EXITS_OUTPUT},
       {"info", "plantool info [--json] [--names FILE] MAP [sprite|wall|sector] N\n",
        "the information lines of a sprite, wall or sector",
        "Prints the lines planview writes under the plan for sprite N (two lines), or for\n"
        "wall or sector N as the Tab pick shows them (four lines).\n"
        "\n"
-       "  --names FILE  the tile names (default: names.h in the current folder)\n"
+       "  --names FILE  the tile names (default: names.h here, else beside the map)\n"
        "  --json        a sprite: line1, line2, tile, name, lotag, hitag, sector and\n"
        "                line2_text; a wall or sector: record, index, lines and the record\n",
        {{"--json", false, nullptr}, {"--names", true, nullptr}},
-       CmdInfo},
+       CmdInfo,
+       std::string("  0  done\n") + EXITS_USAGE + EXITS_INPUT + EXITS_OUTPUT},
       {"links", "plantool links [--json] [--names FILE] [--tag lo|hi|both]\n"
        "               MAP sprite|wall|sector N\n",
        "the records sharing a tag value with one record",
@@ -693,11 +699,13 @@ const std::vector<Command>& Commands() {
        "  --tag lo|hi|both  lo: the record's lotag against the others' lotags only;\n"
        "                    hi: its hitag against their hitags only; both (the\n"
        "                    default): either of its tags against either of theirs\n"
-       "  --names FILE  the tile names (default: names.h, if present)\n"
+       "  --names FILE  the tile names (default: names.h here, else beside the map)\n"
        "  --json        one object per line: record, index, field, x, y, sector, tile,\n"
        "                name, lotag, hitag\n",
        {{"--json", false, nullptr}, {"--names", true, nullptr}, {"--tag", true, nullptr}},
-       CmdLinks},
+       CmdLinks,
+       std::string("  0  something is linked\n  1  nothing is linked\n") + EXITS_USAGE +
+           EXITS_INPUT + EXITS_OUTPUT},
       {"find", "plantool find [--json] [--names FILE] MAP QUERY...\n",
        "the records a find query matches",
        "Lists the records the f key's query matches, sprites then walls then sectors. The\n"
@@ -706,11 +714,14 @@ const std::vector<Command>& Commands() {
        "sector N, class NAME; a record matches when every condition holds (tile 1 lotag 7).\n"
        "Exit 0 with matches, 1 without, 2 for a query that does not parse.\n"
        "\n"
-       "  --names FILE  the tile names (default: names.h, if present)\n"
+       "  --names FILE  the tile names (default: names.h here, else beside the map)\n"
        "  --json        one object per line: record, index, x, y, sector, tile, name,\n"
        "                lotag, hitag\n",
        {{"--json", false, nullptr}, {"--names", true, nullptr}},
-       CmdFind},
+       CmdFind,
+       std::string("  0  something matched\n  1  nothing matched\n") +
+           "  2  usage: unknown option, bad query, a record number outside its array\n" + EXITS_INPUT +
+           EXITS_OUTPUT},
       {"render",
        "plantool render MAP -o OUT.png [--centre X,Y] [--scale S] [--zoom N]\n"
        "                [--sprite-level L] [--wall-level L] [--method walls|sectors]\n"
@@ -739,7 +750,7 @@ const std::vector<Command>& Commands() {
        "  --fit                 the whole level in view, as the Home key shows it\n"
        "  --status X,Y          the status line (c) with the pointer at screen point X,Y\n"
        "  --help-screen         the help panel (F1) over it all\n"
-       "  --names FILE          tile names (default names.h, if present)\n",
+       "  --names FILE          tile names (default: names.h here, else beside the map)\n",
        {{"-o", true, nullptr},
         {"--centre", true, "--center"},
         {"--scale", true, nullptr},
@@ -757,7 +768,9 @@ const std::vector<Command>& Commands() {
         {"--status", true, nullptr},
         {"--help-screen", false, nullptr},
         {"--names", true, nullptr}},
-       CmdRender},
+       CmdRender,
+       std::string("  0  done\n") + EXITS_USAGE + EXITS_INPUT + EXITS_OUTPUT,
+       "plantool render MAP -o OUT.png [OPTION]...\n"},
       {"svg",
        "plantool svg MAP -o OUT.svg [--scale S] [--sprite-level L] [--wall-level L]\n"
        "             [--labels sectors,walls,sprites,tags] [--names FILE]\n"
@@ -775,7 +788,8 @@ const std::vector<Command>& Commands() {
        "  --wall-level L        0..2, as the w key cycles them\n"
        "  --labels LIST         sectors,walls,sprites: their numbers; tags: L12 H3 where\n"
        "                        a tag is not 0\n"
-       "  --names FILE          tile names for the titles (default names.h, if present)\n"
+       "  --names FILE          tile names for the titles (default: names.h here, else\n"
+       "                        beside the map)\n"
        "  --links KIND:N        the record and its tag links marked, as the l key\n"
        "  --find QUERY          the query's matches marked, as the f prompt\n",
        {{"-o", true, nullptr},
@@ -790,11 +804,15 @@ const std::vector<Command>& Commands() {
          std::string why;
          const int code = SvgCommand(line, &why);
          return why.empty() ? code : Usage(cmd, why);
-       }},
+       },
+       std::string("  0  done\n") + EXITS_USAGE + EXITS_INPUT + EXITS_OUTPUT,
+       "plantool svg MAP -o OUT.svg [OPTION]...\n"},
       {"demo", "plantool demo OUT.map\n", "writes the bundled demo level",
-       "Writes the bundled demo level (- for standard output).\n", {}, CmdDemo},
+       "Writes the bundled demo level (- for standard output).\n", {}, CmdDemo,
+       std::string("  0  done\n  2  usage: not one output file\n") + EXITS_OUTPUT},
       {"help", "plantool help [COMMAND]\n", "this help, or a command's usage and options",
-       "Prints the usage and options of a command, or the list of commands.\n", {}, CmdHelp},
+       "Prints the usage and options of a command, or the list of commands.\n", {}, CmdHelp,
+       std::string("  0  done\n  2  usage: no such command\n") + EXITS_OUTPUT},
   };
   return commands;
 }
@@ -805,18 +823,13 @@ const Command* FindCommand(const std::string& name) {
   return nullptr;
 }
 
+// One synopsis line per command, the first after "Usage:" and the others after "  or:", as
+// help2man takes them for the manual page's synopsis.
 std::string GeneralUsage() {
-  std::string text = "usage: ";
-  bool first = true;
-  for (const Command& c : Commands()) {
-    // Continuation lines of a synopsis are indented under the first word.
-    std::string u = c.usage;
-    for (size_t at = 0; (at = u.find("\n ", at)) != std::string::npos; at += 8)
-      u.insert(at + 1, "       ");
-    text += (first ? "" : "       ") + u;
-    first = false;
-  }
-  text += "       plantool --help | --version\n";
+  std::string text;
+  for (const Command& c : Commands())
+    text += (text.empty() ? "Usage: " : "  or:  ") + std::string(c.synopsis ? c.synopsis : c.usage);
+  text += "  or:  plantool --help | --version\n";
   return text;
 }
 
@@ -827,14 +840,16 @@ void PrintGeneralHelp() {
     name.resize(9, ' ');
     text += "  " + name + c.summary + "\n";
   }
-  text += "\n'plantool help COMMAND' or 'plantool COMMAND --help' gives a command's options.\n"
+  text += "\n'plantool help COMMAND' or 'plantool COMMAND --help' gives a command's options and\n"
+          "exit codes.\n"
           "Options take one value each, as --opt VALUE or --opt=VALUE; -- ends the options.\n\n";
   text += EXIT_TABLE;
   ConPrintf("%s", text.c_str());
 }
 
 void PrintCommandHelp(const Command& c) {
-  ConPrintf("usage: %s\n%s\n  -h, --help  this help\n\n%s", c.usage, c.details, EXIT_TABLE);
+  ConPrintf("usage: %s\n%s\n  -h, --help  this help\n\nExit codes:\n%s", c.usage, c.details,
+            c.exits.c_str());
 }
 
 int CmdHelp(const Command& cmd, const CommandLine& line) {

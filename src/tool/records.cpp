@@ -3,6 +3,11 @@
 
 #include "tool/cli.h"
 
+namespace {
+// The information line, and so the window's pick, numbers sprites with 16 bits.
+constexpr int64_t PICKABLE_SPRITES = 32768;
+}  // namespace
+
 std::string Span(int64_t count) {
   return count ? "(0.." + std::to_string(count - 1) + ")" : "(empty)";
 }
@@ -27,4 +32,28 @@ std::string RecordOf(const Tmap* map, const std::string& kind, const std::string
     return kind + " " + number + " is outside the " + kind + " array " + Span(count);
   ref->index = static_cast<int32_t>(n);
   return "";
+}
+
+std::string PickableRecordOf(const Tmap* map, const std::string& kind, const std::string& number,
+                             RecordRef* ref) {
+  std::string why = RecordOf(map, kind, number, ref);
+  if (why.empty() && ref->kind == RECORD_SPRITE && ref->index >= PICKABLE_SPRITES)
+    why = "sprite " + number + ": the information line numbers sprites 0.." +
+          std::to_string(PICKABLE_SPRITES - 1) + " (this level has 0.." +
+          std::to_string(map->numsprites - 1) + ")";
+  return why;
+}
+
+std::string QueryRecordRange(const Tmap* map, const FindQuery& query) {
+  RecordKind kind;
+  if (query.kind == QUERY_SPRITE)
+    kind = RECORD_SPRITE;
+  else if (query.kind == QUERY_WALL)
+    kind = RECORD_WALL;
+  else if (query.kind == QUERY_SECTOR)
+    kind = RECORD_SECTOR;
+  else
+    return "";
+  RecordRef ref{};
+  return RecordOf(map, RecordWord(kind), std::to_string(query.number), &ref);
 }

@@ -17,3 +17,12 @@ bool SplitRecord(const std::string& value, std::string* kind, std::string* numbe
 // the one-line reason it is not one ("wall 900 is outside the wall array (0..511)").
 std::string RecordOf(const Tmap* map, const std::string& kind, const std::string& number,
                      RecordRef* ref);
+
+// RecordOf, and a sprite must also be one the window can pick: the information line numbers
+// sprites with 16 bits ("sprite 35000: the information line numbers sprites 0..32767 (this
+// level has 0..39999)").
+std::string PickableRecordOf(const Tmap* map, const std::string& kind, const std::string& number,
+                             RecordRef* ref);
+// "" when the query names no record by number or names one of the level, else RecordOf's
+// reason ("sector 65534 is outside the sector array (0..63)").
+std::string QueryRecordRange(const Tmap* map, const FindQuery& query);

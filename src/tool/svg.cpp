@@ -1,6 +1,7 @@
 // plantool svg: the whole level as one SVG picture drawn by the plan's rules, with ids, titles and labels.
 #include "tool/svg.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,6 +23,7 @@
 #include "platform/files.h"
 #include "platform/outfile.h"
 #include "tool/batch.h"
+#include "tool/inputs.h"
 #include "tool/json.h"
 #include "tool/records.h"
 #include "view/kinds.h"
@@ -710,7 +712,7 @@ void Start(const Tmap* map, const Frame& f, std::string* o) {
 
 struct SvgOptions {
   std::string map, out;
-  std::string names = "names.h";
+  std::string names;  // the --names file, or empty (the names are searched for)
   bool names_given = false;
   std::string links;  // KIND:N, or empty
   std::string linkkind, linknumber;  // its two halves
@@ -776,21 +778,6 @@ void AddPick(const Tmap* map, RecordRef pick, std::vector<SvgMark>* marks) {
 }
 
 void FileError(const std::string& path, const std::string& reason) { ErrorLine("plantool: " + path + ": " + reason); }
-
-// The tile names for the titles: the file given, or names.h when it is there (none without).
-bool LoadTitleNames(const SvgOptions& o) {
-  const int h = DosOpen(o.names.c_str());
-  if (h <= 0) {
-    if (!o.names_given && access(o.names.c_str(), F_OK) != 0 && errno == ENOENT) {
-      element = LoadNameHText("", 0);
-      return true;
-    }
-    FileError(o.names, DosOpenReason);
-    return false;
-  }
-  element = LoadNameHHandle(h);
-  return true;
-}
 
 }  // namespace
 
@@ -869,15 +856,17 @@ int SvgCommand(const CommandLine& line, std::string* usage) {
   }
   Tmap* map = static_cast<Tmap*>(FPAllocMem(sizeof(Tmap)));
   LoadMapFrom(handle, map);
+  struct stat st {};
+  TellNotLevel(o.map, map, fstat(handle, &st) == 0 ? static_cast<int64_t>(st.st_size) : -1);
   DosClose(handle);
-  if (!o.links.empty()) {
-    *usage = RecordOf(map, o.linkkind, o.linknumber, &o.linkfrom);
-    if (!usage->empty()) {
-      MapFree(map);
-      return EXIT_USAGE;
-    }
+  if (!o.links.empty()) *usage = PickableRecordOf(map, o.linkkind, o.linknumber, &o.linkfrom);
+  if (usage->empty() && o.find_given) *usage = QueryRecordRange(map, o.find);
+  if (!usage->empty()) {
+    MapFree(map);
+    return EXIT_USAGE;
   }
-  if (!LoadTitleNames(o)) {
+  // The titles always show tile names.
+  if (!LoadToolNames(o.names_given ? o.names.c_str() : nullptr, o.map, true)) {
     MapFree(map);
     return EXIT_INPUT;
   }
@@ -893,8 +882,7 @@ int SvgCommand(const CommandLine& line, std::string* usage) {
   if (o.find_given)
     for (const RecordRef& r : FindMatches(map, element, o.find)) o.settings.marks.push_back({r, MARK_COLOUR, "match"});
   const std::string svg = LevelSvg(map, o.settings);
-  FreeNamedTiles(element);
-  element = nullptr;
+  ReleaseToolNames();
   MapFree(map);
   std::string why;
   int err = 0;

@@ -149,7 +149,13 @@ TEST(DriverArguments, TheMapIsTheFirstArgumentOrTheOneAfterADoubleDash) {
   const struct {
     std::vector<std::string> args;
     const char* map;
+    const char* names = nullptr;  // the --names file read
   } cases[] = {
+      {{"--names", "tiles.h", "level.map"}, "level.map", "tiles.h"},
+      {{"--names=tiles.h", "--", "-level.map"}, "-level.map", "tiles.h"},
+      {{"--names", "a.h", "--names=b.h"}, "e1l1.map", "b.h"},
+      {{"level.map", "--names", "tiles.h"}, "level.map"},  // after the map: ignored, as before
+      {{"--", "--names", "tiles.h"}, "--names"},
       {{}, "e1l1.map"},
       {{"level.map"}, "level.map"},
       {{"level.map", "other.map"}, "level.map"},
@@ -170,6 +176,9 @@ TEST(DriverArguments, TheMapIsTheFirstArgumentOrTheOneAfterADoubleDash) {
     const int argc = static_cast<int>(words.size());
     EXPECT_FALSE(AnswerOption(argc, argv.data())) << words.size();
     EXPECT_STREQ(MapFileName(argc, argv.data()), c.map) << words.size();
+    const ViewerArgs a = ReadViewerArgs(argc, argv.data());
+    EXPECT_STREQ(a.names ? a.names : "(none)", c.names ? c.names : "(none)") << words.size();
+    EXPECT_FALSE(a.names_missing);
   }
 }
 
@@ -204,7 +213,14 @@ INSTANTIATE_TEST_SUITE_P(
         StartCase{"no names", false, true, {}, "Can't find file NAMES\\.H", 3},
         StartCase{"default map missing", true, false, {}, "Can't find file: e1l1\\.map", 3},
         StartCase{"named map missing", true, true, {"other.map", "e1l1.map"},
-                  "Can't find file: other\\.map", 3}),
+                  "Can't find file: other\\.map", 3},
+        // A names file that was given must be read: names.h is not tried in its place.
+        StartCase{"given names missing", true, true, {"--names", "none.h"},
+                  "Can't find file: none\\.h", 3},
+        StartCase{"given names a folder", true, true, {"--names=.", "e1l1.map"},
+                  "Can't find file: \\.", 3},
+        StartCase{"names option without its file", true, true, {"--names"},
+                  "--names needs a file", 3}),
     [](const auto& info) {
       std::string n = info.param.what;
       for (char& ch : n)
@@ -240,8 +256,9 @@ TEST(ProgramOptions, HelpAndVersionAnswerWithoutOpeningAnything) {
   RunResult help = RunProgram("planview", {"--help"}, dir);
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.err, "");
-  EXPECT_EQ(help.out.rfind("Usage: planview [MAPFILE]\n", 0), 0u) << help.out;
-  for (const char* part : {"\nKeys:\n", "  Esc ", "  --version ", "names.h", "\nExit status:\n"})
+  EXPECT_EQ(help.out.rfind("Usage: planview [--names FILE] [MAPFILE]\n", 0), 0u) << help.out;
+  for (const char* part : {"\nKeys:\n", "  Esc ", "  --version ", "  --names FILE ", "names.h",
+                           "\nExit status:\n"})
     EXPECT_NE(help.out.find(part), std::string::npos) << part << " in " << help.out;
   EXPECT_EQ(help.out.find("Core left"), std::string::npos);
   EXPECT_EQ(help.out.find('\x1b'), std::string::npos);
@@ -329,6 +346,29 @@ TEST(ProgramNoDisplay, ReportsTheGraphicsFailureWithCode2) {
       "Problem loading graphics driver - .+");
   EXPECT_TRUE(std::regex_match(r.out, expected)) << r.out;
   EXPECT_EQ(r.status, 2);
+}
+
+// Started from another folder, planview finds the names beside the map (or the file given)
+// and goes on to open the screen, which fails here without a display.
+TEST(ProgramNoDisplay, NamesBesideTheMapOrGivenAreFound) {
+  if (!kPlanviewBuilt) GTEST_SKIP() << kNoPlanview;
+  const std::vector<std::string> cases[] = {{"maps/e1l1.map"}, {"--names", "tiles/t.h", "maps/e1l1.map"}};
+  std::string display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  for (const auto& args : cases) {
+    const std::string dir = ScratchDir();
+    ASSERT_EQ(mkdir((dir + "/maps").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((dir + "/tiles").c_str(), 0755), 0);
+    WriteFile(dir + "/maps/e1l1.map", TestLevel());
+    WriteFile(dir + (args.size() == 1 ? "/maps/names.h" : "/tiles/t.h"), kNames);
+    RunResult r = RunProgram("planview", args, dir);
+    EXPECT_NE(r.out.find("Problem loading graphics driver - "), std::string::npos) << args[0] << ": " << r.out;
+    EXPECT_EQ(r.status, 2) << args[0];
+  }
+  unsetenv("SDL_VIDEODRIVER");
+  if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
 }
 
 }  // namespace

@@ -21,7 +21,39 @@ done
 for word in stats check dump info render demo "output could not be written"; do
   grep -q -- "$word" "$prefix/share/man/man1/plantool.1" || fail "plantool.1 does not mention $word"
 done
+# Every command's synopsis is a line of its own, and each command's options are in the page.
+page="$prefix/share/man/man1/plantool.1"
+for cmd in stats check dump info links find render svg demo help; do
+  grep -A1 -x '\.B plantool' "$page" | grep -qF -- "\\fI\\,$cmd " ||
+    fail "plantool.1's synopsis has no line of its own for $cmd"
+done
+grep -q -- '\\-\\-select N' "$page" || fail "plantool.1 does not hold render's options"
 if [ -e "$prefix/share/man/man1/planview.1" ]; then
   grep -q "MAPFILE" "$prefix/share/man/man1/planview.1" || fail "planview.1 has no usage"
+  # Each key of planview --help is an item of its own in the page (help2man needs the key and
+  # its meaning apart by two spaces, and one key a line).
+  "$build/planview" --help | sed -n '/^Keys:$/,/^$/p' | sed -n 's/^  \([^ ].*\)$/\1/p' |  # a meaning's second line starts further in
+    while IFS= read -r line; do
+      key="${line%%  *}"
+      [ "$key" != "$line" ] || fail "planview --help: no two spaces after the key in '$line'"
+      meaning="${line#"$key"}"
+      meaning="${meaning#"${meaning%%[! ]*}"}"
+      case "$meaning" in *"  "*) fail "planview --help: two keys on the line '$line'" ;; esac
+      item="$(printf '%s' "$key" | sed 's/-/\\-/g')"
+      grep -A1 -x '\.TP' "$prefix/share/man/man1/planview.1" | grep -qxF -- "$item" ||
+        fail "planview.1 has no item of its own for the key '$key'"
+    done
+fi
+# A build that made the programs but not the man pages (a build of some targets only) installs
+# what it made.
+if [ -d "$build/man" ]; then
+  partial="$(mktemp -d)"
+  hidden="$build/man.hidden-$$"
+  mv "$build/man" "$hidden"
+  restore() { mv "$hidden" "$build/man"; rm -rf "$prefix" "$partial"; }
+  trap restore EXIT
+  cmake --install "$build" --prefix "$partial" >/dev/null || fail "cmake --install fails without the man pages"
+  [ -x "$partial/bin/plantool" ] || fail "cmake --install without the man pages left out plantool"
+  [ ! -e "$partial/share/man/man1/plantool.1" ] || fail "a man page that was not made was installed"
 fi
 echo "install: ok"

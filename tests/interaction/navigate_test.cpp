@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include "interaction/navigate.h"
 #include "interaction/scene.h"
 #include "map/mapio.h"
+#include "names/nameh.h"
 #include "platform/keyboard.h"
 #include "platform/pointer.h"
 #include "platform/settings.h"
@@ -443,6 +445,47 @@ TEST_F(Reload, InThePageF5ReloadsButWatchesNothing) {
   ASSERT_EQ(std::remove(path.c_str()), 0);
   Pass(Later(600));
   EXPECT_EQ(Navigate.row7.rfind("reloaded ", 0), 0u) << Navigate.row7;
+}
+
+// F5 finds the names as start-up does: the file given, else names.h in the current folder
+// (here an empty one), else beside the map; with none, the names in hand stay.
+TEST_F(Reload, F5ReadsTheNamesFromWhereStartUpFindsThem) {
+  const struct {
+    const char* what;
+    bool given;     // a --names file was given at start-up
+    bool written;   // that file (or names.h beside the map) exists
+    const char* name;  // tile 40's name after F5
+    const char* note;  // what row 7 says after "reloaded FILE"
+  } cases[] = {
+      {"beside the map", false, true, "BESIDE", ""},
+      {"the file given", true, true, "GIVEN", ""},
+      {"none beside the map", false, false, "KEPT", "; names.h: No such file or directory, names kept"},
+      {"the given file gone", true, false, "KEPT", ": No such file or directory, names kept"},
+  };
+  char cwd[4096];
+  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+  const std::string empty = ScratchDir();
+  for (const auto& c : cases) {
+    const std::string given = ScratchDir() + "/tiles.h";
+    const std::string beside = dir + "/names.h";
+    std::remove(beside.c_str());
+    if (c.written)
+      WriteFile(c.given ? given : beside,
+                std::string("// names\n#define ") + (c.given ? "GIVEN" : "BESIDE") + " 40\n#define END 0\n");
+    const std::string kept = "// names\n#define KEPT 40\n#define END 0\n";
+    if (element) FreeNamedTiles(element);
+    element = LoadNameHText(kept.data(), static_cast<long>(kept.size()));
+    StartNavigation(map, path.c_str(), false, c.given ? given.c_str() : nullptr);
+    ASSERT_EQ(chdir(empty.c_str()), 0);
+    Pass(Later(0, {0, 63}));
+    ASSERT_EQ(chdir(cwd), 0);
+    const char* name = nullptr;
+    FindTileName(element, 40, &name);
+    EXPECT_STREQ(name, c.name) << c.what;
+    EXPECT_EQ(Navigate.row7.substr(Navigate.row7.size() - std::string(c.note).size()), c.note) << c.what;
+  }
+  std::remove((dir + "/names.h").c_str());
+  ResetNames();
 }
 
 TEST_F(Reload, InsertedSpritesMakeTheWatchAskFirst) {

@@ -3,6 +3,7 @@
 #include "names/nameh.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -254,6 +255,54 @@ TEST(NameTable, ResetReleasesTheTableOfTheRun) {
   EXPECT_EQ(element, nullptr);
 }
 
+// The one search order of both programs, in a current folder holding what each row names and a
+// map in its sub-folder "maps" (or in the current folder itself). Each file names tile 1 after
+// its place, so the name read shows which was taken.
+TEST(NamesSearch, GivenThenCurrentFolderThenBesideTheMap) {
+  enum Here : uint8_t { NONE, FILE_, FOLDER };  // what stands at a place
+  const struct {
+    const char* what;
+    Here given, current, beside;
+    const char* map;
+    NamesPlace place;
+    const char* name;  // tile 1's name, "" when nothing was opened
+  } cases[] = {
+      {"the given file before both names.h", FILE_, FILE_, FILE_, "maps/level.map", NAMES_GIVEN, "GIVEN"},
+      {"a given file that cannot be read tries no other", NONE, FILE_, FILE_, "maps/level.map", NAMES_GIVEN, ""},
+      {"a given folder is no names file", FOLDER, FILE_, FILE_, "maps/level.map", NAMES_GIVEN, ""},
+      {"the current folder before beside the map", NONE, FILE_, FILE_, "maps/level.map", NAMES_CURRENT, "CURRENT"},
+      {"beside the map", NONE, NONE, FILE_, "maps/level.map", NAMES_BESIDE, "BESIDE"},
+      {"a folder named names.h is passed over", NONE, FOLDER, FILE_, "maps/level.map", NAMES_BESIDE, "BESIDE"},
+      {"nowhere", NONE, NONE, NONE, "maps/level.map", NAMES_NONE, ""},
+      {"a map without a folder lies in the current one", NONE, NONE, FILE_, "level.map", NAMES_NONE, ""},
+  };
+  char cwd[4096];
+  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+  for (const auto& c : cases) {
+    const std::string dir = ScratchDir();
+    ASSERT_EQ(mkdir((dir + "/maps").c_str(), 0755), 0);
+    auto put = [](Here h, const std::string& path, const char* name) {
+      if (h == FILE_) WriteFile(path, std::string("// names\n#define ") + name + " 1\n#define END 0\n");
+      if (h == FOLDER) mkdir(path.c_str(), 0755);
+    };
+    put(c.given, dir + "/given.h", "GIVEN");
+    put(c.current, dir + "/names.h", "CURRENT");
+    put(c.beside, dir + "/maps/names.h", "BESIDE");
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    const NamesFile f = OpenNamesFile(c.place == NAMES_GIVEN ? "given.h" : nullptr, c.map);
+    ASSERT_EQ(chdir(cwd), 0);
+    EXPECT_EQ(f.place, c.place) << c.what;
+    EXPECT_EQ(f.handle > 0, *c.name != 0) << c.what;
+    if (f.handle > 0) {
+      Tnametable* table = LoadNameHHandle(f.handle);
+      EXPECT_EQ(Lookup(table, 1), c.name) << c.what;
+      FreeNamedTiles(table);
+    } else {
+      EXPECT_NE(f.reason, "") << c.what;
+    }
+  }
+}
+
 TEST(NameTableDeathTest, MissingFileEndsWithCode3) {
   std::string empty = ScratchDir();
   EXPECT_EXIT(
@@ -268,6 +317,19 @@ TEST(NameTableDeathTest, MissingFileEndsWithCode3) {
         LoadNameHFrom((empty + "/tiles.h").c_str());
       },
       testing::ExitedWithCode(3), "^Can't find file NAMES\\.H$");
+  // The viewer's start-up: nothing found keeps the classic message, a given file is named.
+  EXPECT_EXIT(
+      {
+        dup2(STDERR_FILENO, STDOUT_FILENO);
+        if (chdir(empty.c_str()) == 0) LoadNamesFor(nullptr, "maps/level.map");
+      },
+      testing::ExitedWithCode(3), "^Can't find file NAMES\\.H$");
+  EXPECT_EXIT(
+      {
+        dup2(STDERR_FILENO, STDOUT_FILENO);
+        if (chdir(empty.c_str()) == 0) LoadNamesFor("tiles.h", "level.map");
+      },
+      testing::ExitedWithCode(3), "^Can't find file: tiles\\.h$");
 }
 
 }  // namespace

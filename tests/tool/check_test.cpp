@@ -172,6 +172,8 @@ TEST(PlantoolCheck, EachFaultGetsItsOwnLines) {
        "sprite 1 sectnum -1: outside the sector array (0..1)\n", "sprite_sectnum_range"},
       {"sprite past the sectors", [](Tmap* m) { m->sprite[0].sectnum = 2; }, nullptr,
        "sprite 0 sectnum 2: outside the sector array (0..1)\n", "sprite_sectnum_range"},
+      {"version other than 7", [](Tmap* m) { m->version = -1; }, nullptr,
+       "file version -1: not a version-7 level\n", "file_version"},
       {"file cut short", nullptr, [](std::string& b) { b.resize(b.size() - 10); },
        "file length 440: cut short, the counts need 450 bytes\n", "file_cut_short"},
       {"bytes after the last sprite", nullptr, [](std::string& b) { b += "extra"; },

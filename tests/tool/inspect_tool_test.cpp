@@ -91,7 +91,9 @@ TEST_F(Tool, FindAndLinksKnownAnswersAndExitCodes) {
       {{"find", "level.map", "class", "enemy"}, 0,
        "sprite 0  at 1000,1000  sector 0  tile 1700 Crawler  lotag 5  hitag 0\n"},
       {{"find", "level.map", "hitag", "77"}, 1, ""},
-      {{"find", "level.map", "wall", "8"}, 1, ""},
+      {{"find", "level.map", "wall", "8"}, 2, ""},
+      {{"find", "level.map", "sector", "65534"}, 2, ""},
+      {{"find", "level.map", "sprite", "-1"}, 2, ""},
       {{"find", "level.map", "tile", "x"}, 2, ""},
       {{"find", "level.map"}, 2, ""},
       // Several conditions: every one holds for each record listed.

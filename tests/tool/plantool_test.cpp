@@ -46,6 +46,14 @@ Tmap* TwoRooms() {
 }
 
 // Writes a level into a fresh directory and frees it; returns the directory.
+// The file of TwoRooms.
+std::string TwoRoomsBytes() {
+  Tmap* m = TwoRooms();
+  std::string bytes = MapBytes(m);
+  MapFree(m);
+  return bytes;
+}
+
 std::string DirWith(Tmap* m, const std::string& name = "level.map") {
   std::string dir = ScratchDir();
   WriteFile(dir + "/" + name, MapBytes(m));
@@ -285,9 +293,12 @@ TEST(PlantoolFiles, InputsThatCannotBeReadEndWithExitCode3AndTheReason) {
       // A directory reads as nothing and a device as an endless run of zeros: neither is a map.
       {{"check", "folder.map"}, "plantool: folder.map: Is a directory\n"},
       {{"stats", "/dev/zero"}, "plantool: /dev/zero: not a regular file\n"},
-      // info needs its names file; the default is names.h in the current directory.
-      {{"info", "level.map", "0"}, "plantool: names.h" + missing},
+      // A names file that was given must be read, also where nothing shows a name.
       {{"info", "level.map", "0", "--names", "none.h"}, "plantool: none.h" + missing},
+      {{"links", "level.map", "sprite", "0", "--names", "none.h"}, "plantool: none.h" + missing},
+      {{"find", "level.map", "tile", "21", "--names", "none.h"}, "plantool: none.h" + missing},
+      {{"render", "level.map", "-o", "x.png", "--names", "names.d"}, "plantool: names.d: Is a directory\n"},
+      {{"svg", "level.map", "-o", "x.png", "--names", "none.h"}, "plantool: none.h" + missing},
       {{"info", "level.map", "0", "--names", "names.d"}, "plantool: names.d: Is a directory\n"},
       {{"render", "level.map", "-o", "x.png", "--select", "0", "--names", "none.h"},
        "plantool: none.h" + missing},
@@ -307,6 +318,140 @@ TEST(PlantoolFiles, InputsThatCannotBeReadEndWithExitCode3AndTheReason) {
               nlohmann::json::parse(R"({"file":"nosuch.map","error":"No such file or directory"})"))
         << cmd;
     EXPECT_EQ(r.err, "plantool: nosuch.map" + missing) << cmd;
+  }
+}
+
+// The names come from --names, else names.h in the current folder, else names.h beside the
+// map; run from a folder above the map's, each place names tile 21 after itself.
+TEST(PlantoolNames, FoundInTheViewersOrderForEveryCommandThatShowsThem) {
+  const struct {
+    const char* what;
+    bool given, current, beside;
+    const char* name;
+  } places[] = {
+      {"the file given", true, true, true, "GIVEN"},
+      {"the current folder", false, true, true, "CURRENT"},
+      {"beside the map", false, false, true, "BESIDE"},
+  };
+  for (const auto& p : places) {
+    const std::string dir = ScratchDir();
+    ASSERT_EQ(mkdir((dir + "/maps").c_str(), 0755), 0);
+    WriteFile(dir + "/maps/level.map", TwoRoomsBytes());
+    auto names = [](const char* n) { return std::string("// names\n#define ") + n + " 21\n#define END 0\n"; };
+    if (p.given) WriteFile(dir + "/tiles.h", names("GIVEN"));
+    if (p.current) WriteFile(dir + "/names.h", names("CURRENT"));
+    if (p.beside) WriteFile(dir + "/maps/names.h", names("BESIDE"));
+    std::vector<std::string> extra;
+    if (p.given) extra = {"--names", "tiles.h"};
+    auto run = [&](std::vector<std::string> args) {
+      args.insert(args.end(), extra.begin(), extra.end());
+      return RunProgram("plantool", args, dir);
+    };
+    RunResult r = run({"info", "maps/level.map", "0"});
+    EXPECT_NE(r.out.find(std::string("Name: ") + p.name + "\n"), std::string::npos) << p.what << ": " << r.out;
+    r = run({"find", "maps/level.map", "name", p.name});
+    EXPECT_EQ(r.status, 0) << p.what;
+    EXPECT_NE(r.out.find(std::string("tile 21 ") + p.name), std::string::npos) << p.what << ": " << r.out;
+    r = run({"svg", "maps/level.map", "-o", "-"});
+    EXPECT_NE(r.out.find(std::string("Name: ") + p.name), std::string::npos) << p.what;
+    for (const auto& args : {std::vector<std::string>{"info", "maps/level.map", "0"},
+                             {"find", "maps/level.map", "tile", "21"},
+                             {"svg", "maps/level.map", "-o", "-"}})
+      EXPECT_EQ(run(args).err, "") << p.what << ": " << args[0];
+  }
+}
+
+// With no names file anywhere, every command that shows names carries on with empty names and
+// says so once; one that shows none says nothing.
+TEST(PlantoolNames, NoneFoundIsOneLineAndEmptyNames) {
+  const std::string dir = ScratchDir();
+  ASSERT_EQ(mkdir((dir + "/maps").c_str(), 0755), 0);
+  Tmap* m = TwoRooms();
+  m->sprite[0].lotag = 3;
+  m->sector[1].lotag = 3;
+  WriteFile(dir + "/maps/level.map", MapBytes(m));
+  MapFree(m);
+  const std::string told =
+      "plantool: no names.h beside maps/level.map or in the current folder: tile names are empty\n";
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    bool tells;
+  } cases[] = {
+      {{"info", "maps/level.map", "0"}, 0, true},
+      {{"info", "maps/level.map", "sector", "1"}, 0, true},
+      {{"links", "maps/level.map", "sprite", "0"}, 0, true},
+      {{"find", "maps/level.map", "tile", "21"}, 0, true},
+      {{"find", "maps/level.map", "name", "W"}, 1, true},
+      {{"render", "maps/level.map", "-o", "x.png", "--select", "0"}, 0, true},
+      {{"render", "maps/level.map", "-o", "x.png", "--find", "tile 21"}, 0, true},
+      {{"svg", "maps/level.map", "-o", "x.svg"}, 0, true},
+      {{"render", "maps/level.map", "-o", "x.png"}, 0, false},
+      {{"stats", "maps/level.map"}, 0, false},
+  };
+  for (const auto& c : cases) {
+    RunResult r = RunProgram("plantool", c.args, dir);
+    EXPECT_EQ(r.status, c.status) << c.args[0] << " " << c.args[2] << ": " << r.err;
+    EXPECT_EQ(r.err, c.tells ? told : "") << c.args[0] << " " << c.args[2];
+  }
+  RunResult r = RunProgram("plantool", {"info", "maps/level.map", "0"}, dir);
+  EXPECT_NE(r.out.find("Name: \n"), std::string::npos) << r.out;
+}
+
+// A file that is not a version-7 level, or is shorter than its counts need, is read as the
+// viewer reads it and the commands print what they print for it, with one line more on
+// standard error; check reports it as a problem instead.
+TEST(PlantoolFiles, AFileThatIsNotALevelIsToldOnceAndReadAsBefore) {
+  const std::string dir = ScratchDir();
+  const std::string sound = TwoRoomsBytes();
+  std::string other = sound;
+  other[0] = other[1] = other[2] = other[3] = '\xff';  // version -1
+  WriteFile(dir + "/sound.map", sound);
+  WriteFile(dir + "/v.map", other);
+  WriteFile(dir + "/cut.map", sound.substr(0, sound.size() - 10));
+  WriteFile(dir + "/names.h", "// names\n#define WIDGET 21\n#define END 0\n");
+  const struct {
+    const char* file;
+    std::string told;  // after "plantool: FILE: "
+  } files[] = {
+      {"sound.map", ""},
+      {"v.map", "not a version-7 level (version -1)"},
+      {"cut.map", "cut short: " + std::to_string(sound.size() - 10) + " bytes, its counts need " +
+                      std::to_string(sound.size())},
+  };
+  const std::vector<std::string> commands[] = {
+      {"stats", "F"},          {"stats", "--json", "F"},    {"info", "F", "0"},
+      {"dump", "F", "wall", "1"}, {"find", "F", "tile", "21"}, {"links", "F", "sector", "1"},
+      {"render", "F", "-o", "x.png"}, {"svg", "F", "-o", "x.svg"},
+  };
+  for (const auto& command : commands) {
+    RunResult first;
+    for (const auto& f : files) {
+      std::vector<std::string> args = command;
+      for (auto& a : args)
+        if (a == "F") a = f.file;
+      const RunResult r = RunProgram("plantool", args, dir);
+      const std::string what = command[0] + " " + f.file;
+      EXPECT_EQ(r.err, f.told.empty() ? "" : "plantool: " + std::string(f.file) + ": " + f.told + "\n") << what;
+      if (f.told.empty()) first = r;
+      EXPECT_EQ(r.status, first.status) << what;
+      // Only the cut file reads differently (zeros past its end); the JSON carries the version.
+      if (f.file == std::string("v.map") && command[1] != "--json") {
+        EXPECT_EQ(r.out, first.out) << what;
+      }
+    }
+  }
+  const struct {
+    const char* file;
+    const char* kind;
+  } checks[] = {{"v.map", "file_version"}, {"cut.map", "file_cut_short"}};
+  for (const auto& c : checks) {
+    const RunResult r = RunProgram("plantool", {"check", "--json", "--strict", c.file}, dir);
+    EXPECT_EQ(r.status, 1) << c.file;
+    EXPECT_EQ(r.err, "") << c.file;
+    const auto j = nlohmann::json::parse(r.out);
+    ASSERT_FALSE(j["problems"].empty()) << c.file;
+    EXPECT_EQ(j["problems"][0]["kind"], c.kind) << c.file;
   }
 }
 
@@ -379,7 +524,7 @@ TEST(PlantoolUsage, BadCommandLinesPrintOneReasonAndThatCommandsUsage) {
   for (const std::vector<std::string>& c : {std::vector<std::string>{}, {"bogus"}}) {
     RunResult r = RunProgram("plantool", c, dir);
     EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find("usage: plantool stats [--json] MAP...\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Usage: plantool stats [--json] MAP...\n"), std::string::npos) << r.err;
   }
 }
 
@@ -412,8 +557,13 @@ TEST(PlantoolUsage, HelpAndVersionGoToStandardOutput) {
        {std::vector<std::string>{"--help"}, {"-h"}, {"help"}}) {
     r = RunProgram("plantool", args, dir);
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out.rfind("usage: plantool stats [--json] MAP...\n", 0), 0u) << r.out;
-    for (const char* word : {"dump", "check", "demo", "info", "render", "--select", "Exit codes"})
+    // One synopsis a line, as the manual page's synopsis takes them.
+    EXPECT_EQ(r.out.rfind("Usage: plantool stats [--json] MAP...\n"
+                          "  or:  plantool check [--json] [--strict] MAP...\n", 0),
+              0u)
+        << r.out;
+    EXPECT_NE(r.out.find("\n  or:  plantool render MAP -o OUT.png [OPTION]...\n"), std::string::npos);
+    for (const char* word : {"dump", "check", "demo", "info", "render", "Exit codes"})
       EXPECT_NE(r.out.find(word), std::string::npos) << word;
     EXPECT_EQ(r.err, "");
   }
@@ -432,6 +582,19 @@ TEST(PlantoolUsage, HelpAndVersionGoToStandardOutput) {
     EXPECT_EQ(r.out.find("plantool stats"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("4  an output could not be written"), std::string::npos) << r.out;
   }
+  // Each command's help lists the exit codes that command can give, and no other.
+  const struct {
+    const char* command;
+    const char* codes;
+  } exits[] = {{"stats", "0234"}, {"check", "01234"}, {"find", "01234"}, {"links", "01234"},
+               {"render", "0234"}, {"svg", "0234"},  {"demo", "024"}};
+  for (const auto& e : exits) {
+    r = RunProgram("plantool", {e.command, "--help"}, dir);
+    const std::string table = r.out.substr(r.out.find("\nExit codes:\n"));
+    std::string codes;
+    for (size_t at = 0; (at = table.find("\n  ", at)) != std::string::npos; ++at) codes += table[at + 3];
+    EXPECT_EQ(codes, e.codes) << e.command << ":" << table;
+  }
 }
 
 TEST(PlantoolInfo, SpritesThatTheLineCannotNumberAreRefusedWithTheRealRange) {
@@ -439,11 +602,24 @@ TEST(PlantoolInfo, SpritesThatTheLineCannotNumberAreRefusedWithTheRealRange) {
   MapResize(m, 0, 0, 40000);
   std::string dir = DirWith(m);
   WriteFile(dir + "/names.h", "// names\n#define A 1\n");
-  RunResult r = RunProgram("plantool", {"info", "level.map", "35000"}, dir);
-  EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.err.substr(0, r.err.find('\n')),
-            "plantool: sprite 35000: the information line numbers sprites 0..32767 "
-            "(this level has 0..39999)");
+  // Every command that picks a sprite refuses it in the same words.
+  const std::vector<std::string> picks[] = {
+      {"info", "level.map", "35000"},
+      {"links", "level.map", "sprite", "35000"},
+      {"render", "level.map", "-o", "x.png", "--pick", "sprite:35000"},
+      {"render", "level.map", "-o", "x.png", "--links", "sprite:35000"},
+      {"svg", "level.map", "-o", "x.svg", "--links", "sprite:35000"},
+  };
+  RunResult r;
+  for (const auto& args : picks) {
+    r = RunProgram("plantool", args, dir);
+    EXPECT_EQ(r.status, 2) << args[0] << " " << args[3];
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n')),
+              "plantool: sprite 35000: the information line numbers sprites 0..32767 "
+              "(this level has 0..39999)")
+        << args[0] << " " << args[3];
+  }
+  EXPECT_EQ(ReadFile(dir + "/x.png") + ReadFile(dir + "/x.svg"), "");  // nothing was written
   r = RunProgram("plantool", {"info", "level.map", "40000"}, dir);
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.err.substr(0, r.err.find('\n')),

@@ -514,6 +514,7 @@ TEST(SvgCommand, ExitCodesFollowTheTable) {
   std::string dir = ScratchDir();
   Tmap* m = RoomRow(2);
   WriteFile(dir + "/level.map", MapBytes(m));
+  WriteFile(dir + "/names.h", "// names\n#define A 1\n#define END 0\n");
   MapFree(m);
   const std::pair<std::vector<std::string>, int> cases[] = {
       {{"svg", "level.map", "-o", "x.svg", "--scale", "0"}, 2},
@@ -523,6 +524,7 @@ TEST(SvgCommand, ExitCodesFollowTheTable) {
       {{"svg", "level.map", "-o", "x.svg", "--links", "wall:8"}, 2},
       {{"svg", "level.map", "-o", "x.svg", "--links", "floor:1"}, 2},
       {{"svg", "level.map", "-o", "x.svg", "--find", "colour red"}, 2},
+      {{"svg", "level.map", "-o", "x.svg", "--find", "sector 2"}, 2},
       {{"svg", "missing.map", "-o", "x.svg"}, 3},
       {{"svg", "level.map", "-o", "x.svg", "--names", "missing.h"}, 3},
       {{"svg", "level.map", "-o", "."}, 4},
