@@ -687,8 +687,8 @@ const std::vector<Command>& Commands() {
        {{"--json", false, nullptr}, {"--names", true, nullptr}},
        CmdInfo,
        std::string("  0  done\n") + EXITS_USAGE + EXITS_INPUT + EXITS_OUTPUT},
-      {"links", "plantool links [--json] [--names FILE] [--tag lo|hi|both]\n"
-       "               MAP sprite|wall|sector N\n",
+      {"links", "plantool links [--json] [--names FILE] [--tag lo|hi|both] "
+                "MAP sprite|wall|sector N\n",
        "the records sharing a tag value with one record",
        "Lists every sprite, wall and sector whose lotag or hitag equals one of the record's\n"
        "non-zero tags (the l key's green marks): one line each with the field that\n"

@@ -45,15 +45,20 @@ std::string PickableRecordOf(const Tmap* map, const std::string& kind, const std
 }
 
 std::string QueryRecordRange(const Tmap* map, const FindQuery& query) {
-  RecordKind kind;
-  if (query.kind == QUERY_SPRITE)
-    kind = RECORD_SPRITE;
-  else if (query.kind == QUERY_WALL)
-    kind = RECORD_WALL;
-  else if (query.kind == QUERY_SECTOR)
-    kind = RECORD_SECTOR;
-  else
-    return "";
-  RecordRef ref{};
-  return RecordOf(map, RecordWord(kind), std::to_string(query.number), &ref);
+  // The first condition naming a record outside its array answers for the whole query.
+  for (const FindCondition& c : query.conditions) {
+    RecordKind kind;
+    if (c.kind == QUERY_SPRITE)
+      kind = RECORD_SPRITE;
+    else if (c.kind == QUERY_WALL)
+      kind = RECORD_WALL;
+    else if (c.kind == QUERY_SECTOR)
+      kind = RECORD_SECTOR;
+    else
+      continue;
+    RecordRef ref{};
+    std::string why = RecordOf(map, RecordWord(kind), std::to_string(c.number), &ref);
+    if (!why.empty()) return why;
+  }
+  return "";
 }

@@ -23,6 +23,6 @@ std::string RecordOf(const Tmap* map, const std::string& kind, const std::string
 // level has 0..39999)").
 std::string PickableRecordOf(const Tmap* map, const std::string& kind, const std::string& number,
                              RecordRef* ref);
-// "" when the query names no record by number or names one of the level, else RecordOf's
-// reason ("sector 65534 is outside the sector array (0..63)").
+// "" when no condition of the query names a record by a number outside its array, else
+// RecordOf's reason ("sector 65534 is outside the sector array (0..63)").
 std::string QueryRecordRange(const Tmap* map, const FindQuery& query);
