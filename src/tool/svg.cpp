@@ -24,6 +24,7 @@
 #include "tool/json.h"
 #include "tool/records.h"
 #include "view/kinds.h"
+#include "view/labels.h"
 #include "view/portable.h"
 #include "view/view.h"
 
@@ -216,98 +217,7 @@ Frame MakeFrame(const Tmap* map, const SvgSettings& settings) {
 
 // ---- sectors ----
 
-struct Segment {
-  PlanPoint a, b;
-};
-
-// The walls each sector's path is drawn over: its run, except walls an earlier sector's run
-// already holds, so that runs a damaged level lets overlap cost no more than the walls do.
-// next[w] leads to the first wall from w on that no sector holds yet (numwalls: none).
-struct FreeWalls {
-  std::vector<int32_t> next;
-};
-
-FreeWalls MakeFreeWalls(int32_t numwalls) {
-  FreeWalls f;
-  f.next.resize(static_cast<size_t>(numwalls) + 1);
-  for (size_t i = 0; i < f.next.size(); ++i) f.next[i] = static_cast<int32_t>(i);
-  return f;
-}
-
-int32_t FirstFree(FreeWalls* f, int32_t w) {
-  int32_t r = w;
-  while (f->next[r] != r) r = f->next[r];
-  while (f->next[w] != r) {  // every wall passed now leads straight to the answer
-    const int32_t up = f->next[w];
-    f->next[w] = r;
-    w = up;
-  }
-  return r;
-}
-
-void TakeWall(FreeWalls* f, int32_t w) { f->next[w] = w + 1; }
-
-// A point inside a sector for its label: on a few horizontal lines between the heights of its
-// points, the middle of the widest stretch the even-odd rule puts inside; false when the
-// sector has no such stretch (no area).
-bool LabelPoint(const std::vector<Segment>& segs, PlanPoint* at) {
-  std::vector<int64_t> ys;
-  ys.reserve(segs.size() * 2);
-  for (const Segment& s : segs) {
-    ys.push_back(s.a.y);
-    ys.push_back(s.b.y);
-  }
-  std::sort(ys.begin(), ys.end());
-  ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
-  std::vector<int64_t> lines;  // between two heights, so no line passes through a point
-  for (size_t i = 0; i + 1 < ys.size(); ++i)
-    if (ys[i + 1] - ys[i] >= 2) lines.push_back(ys[i] + (ys[i + 1] - ys[i]) / 2);
-  if (lines.empty()) return false;
-  constexpr size_t TRIES = 9;
-  std::vector<int64_t> tries;
-  if (lines.size() <= TRIES) {
-    tries = lines;
-  } else {
-    for (size_t k = 0; k < TRIES; ++k) tries.push_back(lines[k * (lines.size() - 1) / (TRIES - 1)]);
-  }
-  bool found = false;
-  double best = 0;
-  std::vector<double> xs;
-  for (int64_t y : tries) {
-    xs.clear();
-    for (const Segment& s : segs) {
-      if ((s.a.y < y) == (s.b.y < y)) continue;
-      const double t = static_cast<double>(y - s.a.y) / static_cast<double>(int64_t{s.b.y} - s.a.y);
-      xs.push_back(s.a.x + t * static_cast<double>(int64_t{s.b.x} - s.a.x));
-    }
-    std::sort(xs.begin(), xs.end());
-    for (size_t i = 0; i + 1 < xs.size(); i += 2) {
-      const double w = xs[i + 1] - xs[i];
-      if (w > best) {
-        best = w;
-        found = true;
-        at->x = static_cast<int32_t>(std::floor((xs[i] + xs[i + 1]) / 2));
-        at->y = static_cast<int32_t>(y);
-      }
-    }
-  }
-  return found;
-}
-
-std::string TagText(uint16_t lotag, uint16_t hitag) {
-  std::string t;
-  if (lotag) {
-    t.append("L");
-    t.append(std::to_string(lotag));
-  }
-  if (hitag) {
-    t.append(t.empty() ? "H" : " H");
-    t.append(std::to_string(hitag));
-  }
-  return t;
-}
-
-// One label of the label layer.
+// One label of the label layer: a plan label placed at the picture's scale.
 struct Label {
   const char* kind;  // "sector", "wall", "sprite"
   int32_t index;
@@ -317,13 +227,13 @@ struct Label {
   std::string text;
 };
 
-// The label text of a record: its number when its kind is labelled, its tags with "tags".
-std::string LabelText(bool number, bool tags, int32_t index, uint16_t lotag, uint16_t hitag) {
-  std::string t = number ? std::to_string(index) : std::string();
-  const std::string tt = tags ? TagText(lotag, hitag) : std::string();
-  if (!t.empty() && !tt.empty()) t.append(" ");
-  t.append(tt);
-  return t;
+Label Placed(PlanLabel&& l, const Frame& f) {
+  const int64_t beside = l.centred ? 0 : SpriteLabelGap(l.xrepeat, f.spritewidth) * f.scale;
+  return {LabelRecordWord(l.record), l.index, l.at.x + beside, l.at.y, l.colour, l.centred, std::move(l.text)};
+}
+
+LabelKinds KindsOf(const SvgSettings& st) {
+  return {st.label_sectors, st.label_walls, st.label_sprites, st.label_tags};
 }
 
 // The information lines the window shows for a record, one title line each.
@@ -336,33 +246,25 @@ std::string Lines(const std::vector<std::string>& lines) {
   return t;
 }
 
-void Sectors(const Tmap* map, const SvgSettings& st, std::string* o, std::vector<Label>* labels) {
+void Sectors(const Tmap* map, const SvgSettings& st, const Frame& f, std::string* o, std::vector<Label>* labels) {
   o->append("<g id=\"sectors\" fill=\"#000000\" fill-opacity=\"0\" fill-rule=\"evenodd\" stroke=\"none\">\n");
-  FreeWalls unheld = MakeFreeWalls(map->numwalls);
-  std::vector<Segment> segs;
+  UnheldWalls unheld = MakeUnheldWalls(map->numwalls);
+  std::vector<LabelSegment> segs;
+  bool own_run = false;
   // The sprites of each sector, counted once for every title.
   std::vector<int32_t> sprites(map->numsectors, 0);
   for (int32_t i = 0; i < map->numsprites; ++i)
     if (ValidSector(map, map->sprite[i].sectnum)) ++sprites[static_cast<size_t>(map->sprite[i].sectnum)];
-  const bool want_labels = st.label_sectors || st.label_tags;
+  const LabelKinds kinds = KindsOf(st);
+  PlanLabel label{};
   for (int32_t s = 0; s < map->numsectors; ++s) {
-    segs.clear();
-    int32_t first = 0, last = -1;
-    if (SectorRun(map, s, &first, &last)) {
-      for (int32_t w = FirstFree(&unheld, first); w <= last; w = FirstFree(&unheld, w + 1)) {
-        TakeWall(&unheld, w);
-        const Twall& wall = map->wall[w];
-        if (wall.point2 < 0 || wall.point2 >= map->numwalls) continue;
-        const Twall& end = map->wall[wall.point2];
-        segs.push_back({{wall.x, wall.y}, {end.x, end.y}});
-      }
-    }
+    SectorSegments(map, s, &unheld, &segs, &own_run);
     o->append("<path id=\"sector-");
     Int(o, s);
     o->append("\" class=\"sector\" d=\"");
     bool have_end = false;
     PlanPoint end{};
-    for (const Segment& g : segs) {
+    for (const LabelSegment& g : segs) {
       if (!have_end || g.a.x != end.x || g.a.y != end.y) PathPoint(o, 'M', g.a.x, g.a.y);
       PathPoint(o, 'L', g.b.x, g.b.y);
       end = g.b;
@@ -371,17 +273,7 @@ void Sectors(const Tmap* map, const SvgSettings& st, std::string* o, std::vector
     o->append("\">");
     Title(o, Lines(SectorInfoLines(map, s, sprites[static_cast<size_t>(s)])));
     o->append("</path>\n");
-
-    if (!want_labels || segs.empty()) continue;
-    const Tsector& sec = map->sector[s];
-    std::string text = LabelText(st.label_sectors, st.label_tags, s, sec.lotag, sec.hitag);
-    if (text.empty()) continue;
-    PlanPoint at{};
-    // The point found is inside by the even-odd rule of these segments; where they are the
-    // whole run (every sound level), the plan's inside test confirms it.
-    const bool own_run = static_cast<int64_t>(last) - first + 1 == static_cast<int64_t>(segs.size());
-    if (!LabelPoint(segs, &at) || (own_run && !SectorContains(map, s, at))) at = segs[0].a;
-    labels->push_back({"sector", s, at.x, at.y, Colors.sector, true, std::move(text)});
+    if (SectorLabel(map, s, segs, own_run, kinds, &label)) labels->push_back(Placed(std::move(label), f));
   }
   o->append("</g>\n");
 }
@@ -389,11 +281,12 @@ void Sectors(const Tmap* map, const SvgSettings& st, std::string* o, std::vector
 // ---- walls ----
 
 // The walls in list order; gives the line settings the last one left.
-LineState Walls(const Tmap* map, const SvgSettings& st, std::string* o, std::vector<Label>* labels) {
+LineState Walls(const Tmap* map, const SvgSettings& st, const Frame& f, std::string* o, std::vector<Label>* labels) {
   // The frame, drawn before the plan, leaves the settings solid and thin.
   LineState state;
   o->append("<g id=\"walls\" fill=\"none\" stroke-width=\"1\" stroke-linecap=\"butt\">\n");
-  const bool want_labels = st.label_walls || st.label_tags;
+  const LabelKinds kinds = KindsOf(st);
+  PlanLabel label{};
   for (int32_t i = 0; i < map->numwalls; ++i) {
     if (!WallListDraws(map->wall, map->numwalls, i, st.walllevel)) continue;
     const Twall& w = map->wall[i];
@@ -418,12 +311,7 @@ LineState Walls(const Tmap* map, const SvgSettings& st, std::string* o, std::vec
     o->push_back('>');
     Title(o, Lines(WallInfoLines(map, i)));
     o->append("</path>\n");
-    if (want_labels) {
-      std::string text = LabelText(st.label_walls, st.label_tags, i, w.lotag, w.hitag);
-      if (!text.empty())
-        labels->push_back({"wall", i, (int64_t{w.x} + e.x) / 2, (int64_t{w.y} + e.y) / 2, WallKindColour(kind), true,
-                           std::move(text)});
-    }
+    if (WallLabel(map, i, kinds, &label)) labels->push_back(Placed(std::move(label), f));
   }
   o->append("</g>\n");
   return state;
@@ -585,17 +473,13 @@ void OneSprite(const Tmap* map, int32_t i, const Frame& f, LineState* state, std
 void Sprites(const Tmap* map, const SvgSettings& st, const Frame& f, LineState state, std::string* o,
              std::vector<Label>* labels) {
   o->append("<g id=\"sprites\" fill=\"none\" stroke-width=\"1\" stroke-linecap=\"butt\">\n");
-  const bool want_labels = st.label_sprites || st.label_tags;
+  const LabelKinds kinds = KindsOf(st);
+  PlanLabel label{};
   for (int32_t i = 0; i < map->numsprites; ++i) {
     const Tsprite& s = map->sprite[i];
     if (!SpriteDrawn(s, st.spritelevel)) continue;
     OneSprite(map, i, f, &state, o);
-    if (want_labels) {
-      std::string text = LabelText(st.label_sprites, st.label_tags, i, s.lotag, s.hitag);
-      const int64_t beside = (FigureHalf(s.xrepeat, f.spritewidth) + 3) * f.scale;
-      if (!text.empty())
-        labels->push_back({"sprite", i, s.x + beside, s.y, SpriteColour(s, SpriteClassOf(s)), false, std::move(text)});
-    }
+    if (SpriteLabel(map, i, kinds, &label)) labels->push_back(Placed(std::move(label), f));
   }
   o->append("</g>\n");
 }
@@ -844,8 +728,8 @@ std::string LevelSvg(const Tmap* map, const SvgSettings& settings) {
   o.append(STYLE);
   ArrowDefs(map, settings, f, &o);
   std::vector<Label> labels;
-  Sectors(map, settings, &o, &labels);
-  const LineState after_walls = Walls(map, settings, &o, &labels);
+  Sectors(map, settings, f, &o, &labels);
+  const LineState after_walls = Walls(map, settings, f, &o, &labels);
   Sprites(map, settings, f, after_walls, &o, &labels);
   Marks(map, settings, f, &o);
   Labels(labels, f, &o);

@@ -1,0 +1,183 @@
+// Plan labels: which records get one, its text and its point on the plan, for the window's t key and plantool svg.
+#include "view/labels.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "view/kinds.h"
+#include "view/view.h"
+
+const char* LabelRecordWord(LabelRecord record) {
+  return record == LABEL_SECTOR ? "sector" : record == LABEL_WALL ? "wall" : "sprite";
+}
+
+std::string TagText(uint16_t lotag, uint16_t hitag) {
+  std::string t;
+  if (lotag) {
+    t.append("L");
+    t.append(std::to_string(lotag));
+  }
+  if (hitag) {
+    t.append(t.empty() ? "H" : " H");
+    t.append(std::to_string(hitag));
+  }
+  return t;
+}
+
+std::string LabelText(bool number, bool tags, int32_t index, uint16_t lotag, uint16_t hitag) {
+  std::string t = number ? std::to_string(index) : std::string();
+  const std::string tt = tags ? TagText(lotag, hitag) : std::string();
+  if (!t.empty() && !tt.empty()) t.append(" ");
+  t.append(tt);
+  return t;
+}
+
+int64_t SpriteLabelGap(uint8_t xrepeat, int64_t spritewidth) { return xrepeat * spritewidth / 100 + 3; }
+
+// ---- Sectors ----
+
+UnheldWalls MakeUnheldWalls(int32_t numwalls) {
+  UnheldWalls f;
+  f.next.resize(static_cast<size_t>(std::max(numwalls, 0)) + 1);
+  for (size_t i = 0; i < f.next.size(); ++i) f.next[i] = static_cast<int32_t>(i);
+  return f;
+}
+
+namespace {
+
+int32_t FirstUnheld(UnheldWalls* f, int32_t w) {
+  int32_t r = w;
+  while (f->next[static_cast<size_t>(r)] != r) r = f->next[static_cast<size_t>(r)];
+  while (f->next[static_cast<size_t>(w)] != r) {  // every wall passed now leads straight to the answer
+    const int32_t up = f->next[static_cast<size_t>(w)];
+    f->next[static_cast<size_t>(w)] = r;
+    w = up;
+  }
+  return r;
+}
+
+// The middle of the widest inside stretch on a few lines between the heights of the points;
+// false when there is none (no area).
+bool WidestInside(const std::vector<LabelSegment>& segs, PlanPoint* at) {
+  std::vector<int64_t> ys;
+  ys.reserve(segs.size() * 2);
+  for (const LabelSegment& s : segs) {
+    ys.push_back(s.a.y);
+    ys.push_back(s.b.y);
+  }
+  std::sort(ys.begin(), ys.end());
+  ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+  std::vector<int64_t> lines;  // between two heights, so no line passes through a point
+  for (size_t i = 0; i + 1 < ys.size(); ++i)
+    if (ys[i + 1] - ys[i] >= 2) lines.push_back(ys[i] + (ys[i + 1] - ys[i]) / 2);
+  if (lines.empty()) return false;
+  constexpr size_t TRIES = 9;
+  std::vector<int64_t> tries;
+  if (lines.size() <= TRIES) {
+    tries = lines;
+  } else {
+    for (size_t k = 0; k < TRIES; ++k) tries.push_back(lines[k * (lines.size() - 1) / (TRIES - 1)]);
+  }
+  bool found = false;
+  double best = 0;
+  std::vector<double> xs;
+  for (int64_t y : tries) {
+    xs.clear();
+    for (const LabelSegment& s : segs) {
+      if ((s.a.y < y) == (s.b.y < y)) continue;
+      const double t = static_cast<double>(y - s.a.y) / static_cast<double>(int64_t{s.b.y} - s.a.y);
+      xs.push_back(s.a.x + t * static_cast<double>(int64_t{s.b.x} - s.a.x));
+    }
+    std::sort(xs.begin(), xs.end());
+    for (size_t i = 0; i + 1 < xs.size(); i += 2) {
+      const double w = xs[i + 1] - xs[i];
+      if (w > best) {
+        best = w;
+        found = true;
+        at->x = static_cast<int32_t>(std::floor((xs[i] + xs[i + 1]) / 2));
+        at->y = static_cast<int32_t>(y);
+      }
+    }
+  }
+  return found;
+}
+
+}  // namespace
+
+void SectorSegments(const Tmap* map, int32_t s, UnheldWalls* unheld, std::vector<LabelSegment>* segs,
+                    bool* own_run) {
+  segs->clear();
+  *own_run = false;
+  int32_t first = 0, last = -1;
+  if (!SectorRun(map, s, &first, &last)) return;
+  for (int32_t w = FirstUnheld(unheld, first); w <= last; w = FirstUnheld(unheld, w + 1)) {
+    unheld->next[static_cast<size_t>(w)] = w + 1;
+    const Twall& wall = map->wall[w];
+    if (!ValidWall(map, wall.point2)) continue;
+    const Twall& end = map->wall[wall.point2];
+    segs->push_back({{wall.x, wall.y}, {end.x, end.y}});
+  }
+  *own_run = static_cast<int64_t>(last) - first + 1 == static_cast<int64_t>(segs->size());
+}
+
+PlanPoint SectorLabelPoint(const Tmap* map, int32_t s, const std::vector<LabelSegment>& segs, bool own_run) {
+  PlanPoint at{};
+  // The point found is inside by the even-odd rule of these segments; where they are the
+  // whole run, the plan's inside test confirms it.
+  if (!WidestInside(segs, &at) || (own_run && !SectorContains(map, s, at))) at = segs[0].a;
+  return at;
+}
+
+bool SectorLabel(const Tmap* map, int32_t s, const std::vector<LabelSegment>& segs, bool own_run,
+                 const LabelKinds& kinds, PlanLabel* label) {
+  if (segs.empty() || !(kinds.sectors || kinds.tags)) return false;
+  const Tsector& sec = map->sector[s];
+  std::string text = LabelText(kinds.sectors, kinds.tags, s, sec.lotag, sec.hitag);
+  if (text.empty()) return false;
+  *label = {LABEL_SECTOR, s, SectorLabelPoint(map, s, segs, own_run), Colors.sector, true, 0, std::move(text)};
+  return true;
+}
+
+bool WallLabel(const Tmap* map, int32_t i, const LabelKinds& kinds, PlanLabel* label) {
+  if (!(kinds.walls || kinds.tags)) return false;
+  const Twall& w = map->wall[i];
+  std::string text = LabelText(kinds.walls, kinds.tags, i, w.lotag, w.hitag);
+  if (text.empty()) return false;
+  const Twall& e = map->wall[w.point2];
+  // The midpoint of two 32-bit points is a 32-bit point.
+  const PlanPoint mid{static_cast<int32_t>((int64_t{w.x} + e.x) / 2), static_cast<int32_t>((int64_t{w.y} + e.y) / 2)};
+  *label = {LABEL_WALL, i, mid, WallKindColour(WallKindOf(w)), true, 0, std::move(text)};
+  return true;
+}
+
+bool SpriteLabel(const Tmap* map, int32_t i, const LabelKinds& kinds, PlanLabel* label) {
+  if (!(kinds.sprites || kinds.tags)) return false;
+  const Tsprite& s = map->sprite[i];
+  std::string text = LabelText(kinds.sprites, kinds.tags, i, s.lotag, s.hitag);
+  if (text.empty()) return false;
+  *label = {LABEL_SPRITE, i, {s.x, s.y}, SpriteColour(s, SpriteClassOf(s)), false, s.xrepeat, std::move(text)};
+  return true;
+}
+
+std::vector<PlanLabel> LevelLabels(const Tmap* map, const LabelKinds& kinds, int16_t walllevel,
+                                   int16_t spritelevel) {
+  std::vector<PlanLabel> labels;
+  PlanLabel l{};
+  if (kinds.sectors || kinds.tags) {
+    UnheldWalls unheld = MakeUnheldWalls(map->numwalls);
+    std::vector<LabelSegment> segs;
+    bool own_run = false;
+    for (int32_t s = 0; s < map->numsectors; ++s) {
+      SectorSegments(map, s, &unheld, &segs, &own_run);
+      if (SectorLabel(map, s, segs, own_run, kinds, &l)) labels.push_back(std::move(l));
+    }
+  }
+  if (kinds.walls || kinds.tags)
+    for (int32_t i = 0; i < map->numwalls; ++i)
+      if (WallListDraws(map->wall, map->numwalls, i, walllevel) && WallLabel(map, i, kinds, &l))
+        labels.push_back(std::move(l));
+  if (kinds.sprites || kinds.tags)
+    for (int32_t i = 0; i < map->numsprites; ++i)
+      if (spritelevel >= SpriteLevelOf(map->sprite[i]) && SpriteLabel(map, i, kinds, &l)) labels.push_back(std::move(l));
+  return labels;
+}
