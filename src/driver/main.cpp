@@ -1,6 +1,7 @@
 // planview's entry: start-up, the interactive run, shut-down.
 #include "driver/loadmaq7.h"
 #include "interaction/navigate.h"
+#include "interaction/planlabels.h"
 #include "platform/settings.h"
 
 int main(int argc, char** argv) {
@@ -10,6 +11,8 @@ int main(int argc, char** argv) {
   ViewSettings view;
   view.clip = SettingGetBool("clip", false);
   Init(argc, argv, &map, view);
+  Labels.mode = LabelModeSetting();
+  DrawLabels(map);
   StartNavigation(map, MapFileName(argc, argv), SettingGetBool("status", false));
   Exec(map);
   Terminate(map);

@@ -18,6 +18,7 @@
 #include "interaction/inspect.h"
 #include "interaction/mouseu.h"
 #include "interaction/navigate.h"
+#include "interaction/planlabels.h"
 #include "interaction/query.h"
 #include "interaction/select.h"
 #include "map/geometry.h"
@@ -487,6 +488,7 @@ struct RenderOptions {
   bool status = false;      // the status line with the pointer at (statusx, statusy)
   int32_t statusx = 0, statusy = 0;
   bool help = false;        // F1's panel open over it all
+  LabelMode labels = LABELS_OFF;  // t pressed once (sectors) or twice (walls)
 };
 
 // The options' values, or the one-line reason they are wrong.
@@ -543,6 +545,13 @@ std::string ReadRender(const CommandLine& line, RenderOptions* o) {
       o->fit = true;
     } else if (name == "--help-screen") {
       o->help = true;
+    } else if (name == "--labels") {
+      if (v == "sectors")
+        o->labels = LABELS_SECTORS;
+      else if (v == "walls")
+        o->labels = LABELS_WALLS;
+      else
+        return "--labels takes sectors or walls, not " + v;
     } else if (name == "--status") {
       if (!ParsePoint(v, &o->statusx, &o->statusy) || o->statusx < -32768 || o->statusx > 32767 ||
           o->statusy < -32768 || o->statusy > 32767)
@@ -607,6 +616,9 @@ int CmdRender(const Command& cmd, const CommandLine& line) {
   ConSetOutput(was);
   // The window's steps, in the order a user takes them: Home, the pick (hovering over the
   // record, after Tab to its mode), l, the find prompt and n, c with the pointer at a point, F1.
+  // The labels (t) are drawn by every redraw from then on, whenever t was pressed.
+  Labels.mode = o.labels;
+  if (o.labels != LABELS_OFF) RedrawAll(map);
   if (o.fit && FitView(map)) RedrawAll(map);
   if (pick.index >= 0 && InspectSetPick(map, pick)) RedrawAll(map);
   if (!o.links.empty() && InspectToggleLinks(map)) RedrawAll(map);
@@ -721,7 +733,7 @@ const std::vector<Command>& Commands() {
        "                [--sprite-level L] [--wall-level L] [--method walls|sectors]\n"
        "                [--select N] [--pick KIND:N] [--links KIND:N]\n"
        "                [--find QUERY [--match K]] [--clip] [--fit] [--status X,Y]\n"
-       "                [--help-screen] [--names FILE]\n",
+       "                [--help-screen] [--labels sectors|walls] [--names FILE]\n",
        "the screen right after start-up, as a 16-colour PNG",
        "Draws the screen as planview shows it right after start-up, pixel for pixel.\n"
        "--centre and --scale are set first, then the --zoom steps are taken from there.\n"
@@ -744,6 +756,8 @@ const std::vector<Command>& Commands() {
        "  --fit                 the whole level in view, as the Home key shows it\n"
        "  --status X,Y          the status line (c) with the pointer at screen point X,Y\n"
        "  --help-screen         the help panel (F1) over it all\n"
+       "  --labels sectors|walls  the labels of t: sector numbers and tags (t once), and\n"
+       "                        wall numbers too (t twice)\n"
        "  --names FILE          tile names (default names.h, if present)\n",
        {{"-o", true, nullptr},
         {"--centre", true, "--center"},
@@ -761,6 +775,7 @@ const std::vector<Command>& Commands() {
         {"--fit", false, nullptr},
         {"--status", true, nullptr},
         {"--help-screen", false, nullptr},
+        {"--labels", true, nullptr},
         {"--names", true, nullptr}},
        CmdRender},
       {"svg",

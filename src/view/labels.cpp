@@ -159,8 +159,7 @@ bool SpriteLabel(const Tmap* map, int32_t i, const LabelKinds& kinds, PlanLabel*
   return true;
 }
 
-std::vector<PlanLabel> LevelLabels(const Tmap* map, const LabelKinds& kinds, int16_t walllevel,
-                                   int16_t spritelevel) {
+std::vector<PlanLabel> LevelLabels(const Tmap* map, const LabelKinds& kinds) {
   std::vector<PlanLabel> labels;
   PlanLabel l{};
   if (kinds.sectors || kinds.tags) {
@@ -174,10 +173,9 @@ std::vector<PlanLabel> LevelLabels(const Tmap* map, const LabelKinds& kinds, int
   }
   if (kinds.walls || kinds.tags)
     for (int32_t i = 0; i < map->numwalls; ++i)
-      if (WallListDraws(map->wall, map->numwalls, i, walllevel) && WallLabel(map, i, kinds, &l))
-        labels.push_back(std::move(l));
+      if (ValidWall(map, map->wall[i].point2) && WallLabel(map, i, kinds, &l)) labels.push_back(std::move(l));
   if (kinds.sprites || kinds.tags)
     for (int32_t i = 0; i < map->numsprites; ++i)
-      if (spritelevel >= SpriteLevelOf(map->sprite[i]) && SpriteLabel(map, i, kinds, &l)) labels.push_back(std::move(l));
+      if (SpriteLabel(map, i, kinds, &l)) labels.push_back(std::move(l));
   return labels;
 }

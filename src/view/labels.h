@@ -70,8 +70,7 @@ bool SectorLabel(const Tmap* map, int32_t s, const std::vector<LabelSegment>& se
 bool WallLabel(const Tmap* map, int32_t i, const LabelKinds& kinds, PlanLabel* label);
 bool SpriteLabel(const Tmap* map, int32_t i, const LabelKinds& kinds, PlanLabel* label);
 
-// Every label of the level, sectors first, then walls (those the wall list draws at walllevel),
-// then sprites (those drawn at spritelevel), each by index: the order in which a label that
-// would overlap an earlier one gives way.
-std::vector<PlanLabel> LevelLabels(const Tmap* map, const LabelKinds& kinds, int16_t walllevel,
-                                   int16_t spritelevel);
+// Every label of the level, sectors first, then walls (those whose point2 is in the wall
+// array), then sprites, each by index: the order in which a label that would overlap an
+// earlier one gives way. The caller keeps the labels of what it draws.
+std::vector<PlanLabel> LevelLabels(const Tmap* map, const LabelKinds& kinds);
