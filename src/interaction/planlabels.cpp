@@ -16,7 +16,7 @@ Tlabels Labels;
 namespace {
 
 constexpr int32_t GLYPH = 8;  // the font's cell, square
-constexpr int32_t CELL = 16;  // pixels a side of the cells the overlap test files labels under
+constexpr int64_t CELL = 16;  // pixels a side of the cells the overlap test files labels under
 // The remembered settings: on, and with wall numbers.
 constexpr const char* KEY_LABELS = "labels";
 constexpr const char* KEY_LABEL_WALLS = "labels.walls";
@@ -29,44 +29,6 @@ bool Pixel(int32_t v, int32_t centre, bool xaxis, int64_t* p) {
   *p = xaxis ? MapXScreenX(v) : MapYScreenY(v);
   return true;
 }
-
-struct Rect {
-  int64_t left, top, right, bottom;  // inclusive
-};
-
-bool Overlap(const Rect& a, const Rect& b) {
-  return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
-}
-
-// The rectangles kept so far, filed under every cell they touch. Kept labels never overlap and
-// are at least a glyph wide and high, so a cell holds a few at most.
-struct Kept {
-  int32_t columns = 0, rows = 0;
-  std::vector<std::vector<Rect>> cells;
-
-  Kept(int32_t width, int32_t height)
-      : columns(width / CELL + 1), rows(height / CELL + 1), cells(static_cast<size_t>(columns) * rows) {}
-
-  template <class Each>
-  void Cells(const Rect& r, Each&& each) {
-    const int64_t c0 = std::max<int64_t>(r.left / CELL, 0), c1 = std::min<int64_t>(r.right / CELL, columns - 1);
-    const int64_t r0 = std::max<int64_t>(r.top / CELL, 0), r1 = std::min<int64_t>(r.bottom / CELL, rows - 1);
-    for (int64_t y = r0; y <= r1; ++y)
-      for (int64_t x = c0; x <= c1; ++x) each(cells[static_cast<size_t>(y * columns + x)]);
-  }
-
-  bool Free(const Rect& r) {
-    bool free = true;
-    Cells(r, [&](const std::vector<Rect>& cell) {
-      for (const Rect& k : cell) free = free && !Overlap(k, r);
-    });
-    return free;
-  }
-
-  void Keep(const Rect& r) {
-    Cells(r, [&](std::vector<Rect>& cell) { cell.push_back(r); });
-  }
-};
 
 // The level's labels for the mode, worked out again only when the level or the mode changed.
 const std::vector<PlanLabel>& LevelLabelsNow(const Tmap* map) {
@@ -92,7 +54,8 @@ const std::vector<PlanLabel>& LevelLabelsNow(const Tmap* map) {
 bool Shown(const Tmap* map, const PlanLabel& label, int64_t width) {
   if (label.record == LABEL_SPRITE) return Screen.spritelevel >= SpriteLevelOf(map->sprite[label.index]);
   if (label.record != LABEL_WALL) return true;
-  if (!WallDrawnNow(map, label.index)) return false;
+  // A pair's label stands for both sides: either drawn shows it.
+  if (!WallDrawnNow(map, label.index) && !(label.other >= 0 && WallDrawnNow(map, label.other))) return false;
   const Twall& w = map->wall[label.index];
   int64_t ends[4];
   WallInView(&w, &map->wall[w.point2], ends);
@@ -149,19 +112,19 @@ int16_t CycleLabels() {
 std::vector<DrawnLabel> LabelsInView(const Tmap* map) {
   std::vector<DrawnLabel> out;
   if (Labels.mode == LABELS_OFF) return out;
-  Kept kept(Screen.maxx + 1, Screen.maxy + 1);
+  LabelSpace kept;
   for (const PlanLabel& l : LevelLabelsNow(map)) {
     const int64_t width = GLYPH * static_cast<int64_t>(l.text.size());
     int64_t px = 0, py = 0;
     if (!Pixel(l.at.x, Screen.centrex, true, &px) || !Pixel(l.at.y, Screen.centrey, false, &py)) continue;
     const int64_t left = l.centred ? px - width / 2 : px + SpriteLabelGap(l.xrepeat, Screen.spritewidth);
-    const Rect r{left, py - GLYPH / 2, left + width - 1, py - GLYPH / 2 + GLYPH - 1};
+    const LabelBox r{left, py - GLYPH / 2, left + width - 1, py - GLYPH / 2 + GLYPH - 1};
     // Wholly inside the plan area, the frame's own lines left alone.
     if (r.left <= Screen.mapleft || r.right >= Screen.mapright || r.top <= Screen.maptop ||
         r.bottom >= Screen.mapbottom)
       continue;
-    if (!Shown(map, l, width) || !kept.Free(r)) continue;
-    kept.Keep(r);
+    if (!Shown(map, l, width) || !LabelFree(kept, r, CELL)) continue;
+    LabelKeep(&kept, r, CELL);
     out.push_back({static_cast<int32_t>(r.left), static_cast<int32_t>(r.top), l.colour, l.text});
   }
   return out;

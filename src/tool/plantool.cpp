@@ -781,12 +781,14 @@ const std::vector<Command>& Commands() {
       {"svg",
        "plantool svg MAP -o OUT.svg [--scale S] [--sprite-level L] [--wall-level L]\n"
        "             [--labels sectors,walls,sprites,tags] [--names FILE]\n"
-       "             [--links KIND:N] [--find QUERY]\n",
+       "             [--links KIND:N] [--find QUERY] [--theme dark|light]\n",
        "the whole level as one SVG picture of any size",
        "Draws the whole plan as one SVG picture, by the plan's drawing rules but without the\n"
        "screen's frame: every wall and sprite the levels draw, wherever it lies. Each wall,\n"
        "sprite and sector is one element with an id (wall-12, sprite-3, sector-5), classes\n"
-       "naming its kind and a title holding its information lines.\n"
+       "naming its kind and a title holding its information lines; a legend under the level\n"
+       "names every colour and dash. Without --scale the picture has no fixed size and fits\n"
+       "the window it is shown in.\n"
        "\n"
        "  -o OUT.svg            the file to write (- for standard output)\n"
        "  --scale S             map units per pixel, 1..32767 (default: the smallest at\n"
@@ -794,10 +796,12 @@ const std::vector<Command>& Commands() {
        "  --sprite-level L      0..5, as the s key cycles them\n"
        "  --wall-level L        0..2, as the w key cycles them\n"
        "  --labels LIST         sectors,walls,sprites: their numbers; tags: L12 H3 where\n"
-       "                        a tag is not 0\n"
+       "                        a tag is not 0 (a two-sided pair's walls once, 12/40;\n"
+       "                        a label that would overlap another moves or is left out)\n"
        "  --names FILE          tile names for the titles (default names.h, if present)\n"
        "  --links KIND:N        the record and its tag links marked, as the l key\n"
-       "  --find QUERY          the query's matches marked, as the f prompt\n",
+       "  --find QUERY          the query's matches marked, as the f prompt\n"
+       "  --theme dark|light    on black, as the screen (default), or on white for paper\n",
        {{"-o", true, nullptr},
         {"--scale", true, nullptr},
         {"--sprite-level", true, nullptr},
@@ -805,7 +809,8 @@ const std::vector<Command>& Commands() {
         {"--labels", true, nullptr},
         {"--names", true, nullptr},
         {"--links", true, nullptr},
-        {"--find", true, nullptr}},
+        {"--find", true, nullptr},
+        {"--theme", true, nullptr}},
        [](const Command& cmd, const CommandLine& line) {
          std::string why;
          const int code = SvgCommand(line, &why);

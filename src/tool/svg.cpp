@@ -52,11 +52,35 @@ void Int(std::string* o, int64_t v) {
   o->append(buf, r.ptr);
 }
 
-// "#rgb" of a colour of the 16-colour palette: each of its components is 00, 55, AA or FF, a
-// doubled digit, so the short form is exact.
+// The colours a theme writes for the palette's 16 and the find matches' own (SVG_MATCH_COLOUR);
+// null: the palette's colour as the screen shows it.
+struct Theme {
+  const char* colour[SVG_COLOURS];  // [0] is the paper's
+};
+
+// On black: the screen's palette, except dark blue, which hardly shows on black: a brighter
+// blue, apart from the light blue of masked walls and start points.
+constexpr Theme DARK = {{nullptr, "#28f", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                         nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "#f80"}};
+// On white, for paper: white lines turn black and the light colours darker, each keeping its
+// hue, so that every rule's colour stays apart from the others and from the paper.
+constexpr Theme LIGHT = {{"#fff", "#00a", "#080", "#088", "#a00", "#a0a", "#840", "#777", "#555", "#33d", "#1a1",
+                          "#09a", "#d22", "#c2c", "#a80", "#000", "#d60"}};
+
+// The theme of the picture being written: LevelSvg sets it before anything is written, so
+// that every colour attribute takes it without each writer passing it on.
+const Theme* Current = &DARK;
+
+// A colour as the theme writes it; the palette's as "#rgb": each of its components is 00,
+// 55, AA or FF, a doubled digit, so the short form is exact.
 void Colour(std::string* o, int colour) {
+  const int c = colour >= 0 && colour < SVG_COLOURS ? colour : colour & 15;
+  if (Current->colour[c]) {
+    o->append(Current->colour[c]);
+    return;
+  }
   static const char hex[] = "0123456789abcdef";
-  const uint32_t rgb = VgaPalette[colour & 15];
+  const uint32_t rgb = VgaPalette[c & 15];
   o->push_back('#');
   for (int shift = 20; shift >= 0; shift -= 8) o->push_back(hex[(rgb >> shift) & 15]);
 }
@@ -155,7 +179,74 @@ struct Frame {
   int64_t spritewidth;
   int64_t minx, miny;     // the viewBox's top left, map units
   int64_t width, height;  // in pixels; the viewBox is scale times as large
+  int64_t legendtop;      // pixels from the top where the legend starts, under the level
+  int64_t legendcolumns;
+  // Pixels of the picture per pixel of text (labels, the legend): 1 at a scale asked for; at
+  // the default, as many as make the text readable when a browser fits the picture into a
+  // window of SVG_VIEW_PIXELS.
+  int64_t textscale;
 };
+
+constexpr int64_t SVG_VIEW_PIXELS = 1024;
+
+// ---- the legend ----
+
+// One line of the legend: a short stroke in a drawing rule's colour, width and dash (or, for
+// labels, a sample text in their colour) and what it stands for.
+struct LegendEntry {
+  const char* text;
+  int colour;
+  const char* dash;  // "" solid
+  int width;         // pixels
+  bool sample;       // a sample label instead of a stroke
+};
+
+constexpr int64_t LEGEND_ROW = 16, LEGEND_COLUMN = 250, LEGEND_SWATCH = 24, LEGEND_FONT = 11;
+
+// Every colour and dash the picture's rules draw, the marks given and the labels asked for.
+std::vector<LegendEntry> LegendEntries(const SvgSettings& st) {
+  std::vector<LegendEntry> e = {
+      {"one-sided wall", Colors.solidwall, "", 1, false},
+      {"two-sided wall", Colors.doublewall, "", 1, false},
+      {"blocking two-sided wall", Colors.blockingwall, "", 1, false},
+      {"masked wall", Colors.maskable, "", 1, false},
+      {"mirror", Colors.mirror, "", 1, false},
+      {"one-way wall (dotted)", Colors.oneway, "2 2", 1, false},
+      {"hitscan wall or sprite (thick)", Colors.solidwall, "", 3, false},
+      {"item", Colors.item, "", 1, false},
+      {"enemy", Colors.enemy, "", 1, false},
+      {"effect marker", Colors.se, "", 1, false},
+      {"special effect", Colors.seenine, "", 1, false},
+      {"rat", Colors.rat, "", 1, false},
+      {"netgame sprite", Colors.netgames, "", 1, false},
+      {"start point", Colors.playerstart, "", 1, false},
+      {"flat sprite, vertical", Colors.wallflat, "", 1, false},
+      {"flat sprite, horizontal", Colors.groundflat, "", 1, false},
+      {"blocking sprite", Colors.blockingsprite, "", 1, false},
+      {"other sprite", Colors.plainsprite, "", 1, false},
+      {"teleporter circle", Colors.teleporter, "", 1, false},
+      {"direction arrow (dotted)", DIRECTION_ARROW, "2 2", 1, false},
+      {"player start (star)", START_STAR, "7 1", 1, false},
+      {"player start's direction", START_DIRECTION, "", 1, false},
+  };
+  bool link = false, match = false, pick = false;
+  for (const SvgMark& m : st.marks) {
+    const std::string_view role = m.role;
+    link = link || role == "link";
+    match = match || role == "match";
+    pick = pick || role == "pick";
+  }
+  if (link) e.push_back({"tag link", MARK_COLOUR, "", 3, false});
+  if (match) e.push_back({"find match", SVG_MATCH_COLOUR, "", 3, false});
+  if (pick) {
+    e.push_back({"picked sprite or wall", Colors.spritebox, "", 3, false});
+    e.push_back({"picked sector", Colors.sector, "", 1, false});
+  }
+  if (st.label_sectors || st.label_tags) e.push_back({"sector label", SECTOR_LABEL_COLOUR, "", 1, true});
+  if (st.label_walls || st.label_sprites || st.label_tags)
+    e.push_back({"wall and sprite labels: their colour", Colors.solidwall, "", 1, true});
+  return e;
+}
 
 // Whether sprite s is drawn at the sprite level (the plan's sprite loop, visibility aside).
 bool SpriteDrawn(const Tsprite& s, int16_t spritelevel) { return spritelevel >= SpriteLevelOf(s); }
@@ -212,6 +303,13 @@ Frame MakeFrame(const Tmap* map, const SvgSettings& settings) {
   f.miny = box.miny - margin * f.scale;
   f.width = (box.maxx - box.minx) / f.scale + 1 + 2 * margin;
   f.height = (box.maxy - box.miny) / f.scale + 1 + 2 * margin;
+  const int64_t longer = std::max(f.width, f.height);
+  f.textscale = settings.scale != 0 ? 1 : std::max<int64_t>(1, (longer + SVG_VIEW_PIXELS - 1) / SVG_VIEW_PIXELS);
+  // The legend under the level, in as many columns as its width holds.
+  const auto entries = static_cast<int64_t>(LegendEntries(settings).size());
+  f.legendcolumns = std::clamp<int64_t>((f.width - 2 * MARGIN_PIXELS) / (LEGEND_COLUMN * f.textscale), 1, entries);
+  f.legendtop = f.height;
+  f.height += (entries + f.legendcolumns - 1) / f.legendcolumns * LEGEND_ROW * f.textscale + MARGIN_PIXELS;
   return f;
 }
 
@@ -284,7 +382,10 @@ void Sectors(const Tmap* map, const SvgSettings& st, const Frame& f, std::string
 LineState Walls(const Tmap* map, const SvgSettings& st, const Frame& f, std::string* o, std::vector<Label>* labels) {
   // The frame, drawn before the plan, leaves the settings solid and thin.
   LineState state;
-  o->append("<g id=\"walls\" fill=\"none\" stroke-width=\"1\" stroke-linecap=\"butt\">\n");
+  // At the default scale the picture is fitted to a window, mostly smaller than its pixels:
+  // thin walls half as wide again stay visible.
+  o->append(st.scale == 0 ? "<g id=\"walls\" fill=\"none\" stroke-width=\"1.5\" stroke-linecap=\"butt\">\n"
+                          : "<g id=\"walls\" fill=\"none\" stroke-width=\"1\" stroke-linecap=\"butt\">\n");
   const LabelKinds kinds = KindsOf(st);
   PlanLabel label{};
   for (int32_t i = 0; i < map->numwalls; ++i) {
@@ -311,7 +412,9 @@ LineState Walls(const Tmap* map, const SvgSettings& st, const Frame& f, std::str
     o->push_back('>');
     Title(o, Lines(WallInfoLines(map, i)));
     o->append("</path>\n");
-    if (WallLabel(map, i, kinds, &label)) labels->push_back(Placed(std::move(label), f));
+    const int32_t other = WallPartner(map, i);
+    const bool other_drawn = other >= 0 && WallListDraws(map->wall, map->numwalls, other, st.walllevel);
+    if (WallLabel(map, i, kinds, other_drawn ? other : -1, &label)) labels->push_back(Placed(std::move(label), f));
   }
   o->append("</g>\n");
   return state;
@@ -532,11 +635,37 @@ void Marks(const Tmap* map, const SvgSettings& st, const Frame& f, std::string* 
   o->append("</g>\n");
 }
 
+// A label's box in the picture's pixels: monospace glyphs are some three fifths of the font
+// size wide; the text's middle is at the label's height.
+constexpr int64_t LABEL_GLYPH_WIDTH = LABEL_PIXELS * 3 / 5;
+LabelBox LabelBoxAt(const Label& l, const Frame& f, int64_t dy) {
+  const int64_t width = LABEL_GLYPH_WIDTH * static_cast<int64_t>(l.text.size());
+  const int64_t T = f.scale * f.textscale;  // map units per text pixel
+  const int64_t px = (l.x - f.minx) / T, py = (l.y - f.miny) / T + dy;
+  const int64_t left = l.centred ? px - width / 2 : px;
+  return {left, py - LABEL_PIXELS / 2, left + width - 1, py - LABEL_PIXELS / 2 + LABEL_PIXELS - 1};
+}
+
 void Labels(const std::vector<Label>& labels, const Frame& f, std::string* o) {
   o->append("<g id=\"labels\" font-family=\"monospace\"");
-  Attr(o, "font-size", LABEL_PIXELS * f.scale);
+  Attr(o, "font-size", LABEL_PIXELS * f.scale * f.textscale);
   o->append(" stroke=\"none\">\n");
+  // A label that would overlap one written before it moves a line up or down, then two; where
+  // none of those is free it is left out (its record's title still names it).
+  constexpr int64_t MOVES[] = {0, -(LABEL_PIXELS + 1), LABEL_PIXELS + 1, -2 * (LABEL_PIXELS + 1), 2 * (LABEL_PIXELS + 1)};
+  LabelSpace space;
   for (const Label& l : labels) {
+    bool placed = false;
+    int64_t dy = 0;
+    for (int64_t move : MOVES) {
+      const LabelBox box = LabelBoxAt(l, f, move);
+      if (!LabelFree(space, box, LABEL_PIXELS)) continue;
+      LabelKeep(&space, box, LABEL_PIXELS);
+      placed = true;
+      dy = move;
+      break;
+    }
+    if (!placed) continue;
     o->append("<text id=\"label-");
     o->append(l.kind);
     o->push_back('-');
@@ -545,13 +674,57 @@ void Labels(const std::vector<Label>& labels, const Frame& f, std::string* o) {
     o->append(l.kind);
     o->push_back('"');
     Attr(o, "x", l.x);
-    Attr(o, "y", l.y);
+    Attr(o, "y", l.y + dy * f.scale * f.textscale);
     ColourAttr(o, "fill", l.colour);
     // Centred on the point, or starting at it, its middle at the point's height.
     o->append(l.centred ? " text-anchor=\"middle\" dominant-baseline=\"central\"" : " dominant-baseline=\"central\"");
     o->push_back('>');
     Text(o, l.text);
     o->append("</text>\n");
+  }
+  o->append("</g>\n");
+}
+
+void Legend(const SvgSettings& st, const Frame& f, std::string* o) {
+  const int64_t S = f.scale, T = f.scale * f.textscale;
+  o->append("<g id=\"legend\" font-family=\"monospace\" fill=\"none\" stroke-linecap=\"butt\"");
+  Attr(o, "font-size", LEGEND_FONT * T);
+  o->append(">\n");
+  const std::vector<LegendEntry> entries = LegendEntries(st);
+  const auto rows = static_cast<int64_t>((static_cast<int64_t>(entries.size()) + f.legendcolumns - 1) / f.legendcolumns);
+  for (size_t k = 0; k < entries.size(); ++k) {
+    const LegendEntry& e = entries[k];
+    const int64_t column = static_cast<int64_t>(k) / rows, row = static_cast<int64_t>(k) % rows;
+    const int64_t x = f.minx + MARGIN_PIXELS * S + column * LEGEND_COLUMN * T;
+    const int64_t y = f.miny + f.legendtop * S + (row * LEGEND_ROW + LEGEND_ROW / 2) * T;
+    o->append("<g class=\"legend-entry\">");
+    if (e.sample) {
+      o->append("<text");
+      Attr(o, "x", x);
+      Attr(o, "y", y);
+      ColourAttr(o, "fill", e.colour);
+      o->append(" stroke=\"none\" dominant-baseline=\"central\">12</text>");
+    } else {
+      o->append("<path d=\"");
+      PathPoint(o, 'M', x, y);
+      PathPoint(o, 'l', LEGEND_SWATCH * T, 0);
+      o->push_back('"');
+      ColourAttr(o, "stroke", e.colour);
+      Attr(o, "stroke-width", e.width);
+      if (*e.dash) {
+        o->append(" stroke-dasharray=\"");
+        o->append(e.dash);
+        o->push_back('"');
+      }
+      o->append("/>");
+    }
+    o->append("<text");
+    Attr(o, "x", x + (LEGEND_SWATCH + 6) * T);
+    Attr(o, "y", y);
+    ColourAttr(o, "fill", 15);
+    o->append(" stroke=\"none\" dominant-baseline=\"central\">");
+    Text(o, e.text);
+    o->append("</text></g>\n");
   }
   o->append("</g>\n");
 }
@@ -623,6 +796,9 @@ std::string ReadOptions(const CommandLine& line, SvgOptions* o) {
       o->settings.walllevel = static_cast<int16_t>(n);
     } else if (name == "--labels") {
       if (!ParseSvgLabels(v, &o->settings)) return "--labels takes sectors,walls,sprites,tags, not " + v;
+    } else if (name == "--theme") {
+      if (v != "dark" && v != "light") return "--theme takes dark or light, not " + v;
+      o->settings.light = v == "light";
     } else if (name == "--links") {
       if (!SplitRecord(v, &o->linkkind, &o->linknumber) ||
           !RecordKindOf(o->linkkind, &o->linkfrom.kind) ||
@@ -702,14 +878,19 @@ bool ParseSvgLabels(const std::string& text, SvgSettings* st) {
 }
 
 std::string LevelSvg(const Tmap* map, const SvgSettings& settings) {
+  Current = settings.light ? &LIGHT : &DARK;
   const Frame f = MakeFrame(map, settings);
   std::string o;
   o.reserve(256 + static_cast<size_t>(map->numwalls) * 200 + static_cast<size_t>(map->numsprites) * 400 +
             static_cast<size_t>(map->numsectors) * 120);
   o.append("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" "
            "xmlns:xlink=\"http://www.w3.org/1999/xlink\" version=\"1.1\"");
-  Attr(&o, "width", f.width);
-  Attr(&o, "height", f.height);
+  // With a scale asked for, the picture has its size in pixels; without one, only its viewBox,
+  // so that a browser fits it to the window.
+  if (settings.scale != 0) {
+    Attr(&o, "width", f.width);
+    Attr(&o, "height", f.height);
+  }
   o.append(" viewBox=\"");
   Int(&o, f.minx);
   o.push_back(' ');
@@ -734,6 +915,7 @@ std::string LevelSvg(const Tmap* map, const SvgSettings& settings) {
   Marks(map, settings, f, &o);
   Labels(labels, f, &o);
   Start(map, f, &o);
+  Legend(settings, f, &o);
   o.append("</svg>\n");
   return o;
 }
@@ -771,7 +953,8 @@ int SvgCommand(const CommandLine& line, std::string* usage) {
     AddPick(map, o.linkfrom, &o.settings.marks);
   }
   if (o.find_given)
-    for (const RecordRef& r : FindMatches(map, element, o.find)) o.settings.marks.push_back({r, MARK_COLOUR, "match"});
+    for (const RecordRef& r : FindMatches(map, element, o.find))
+      o.settings.marks.push_back({r, SVG_MATCH_COLOUR, "match"});
   const std::string svg = LevelSvg(map, o.settings);
   FreeNamedTiles(element);
   element = nullptr;

@@ -134,19 +134,38 @@ bool SectorLabel(const Tmap* map, int32_t s, const std::vector<LabelSegment>& se
   const Tsector& sec = map->sector[s];
   std::string text = LabelText(kinds.sectors, kinds.tags, s, sec.lotag, sec.hitag);
   if (text.empty()) return false;
-  *label = {LABEL_SECTOR, s, SectorLabelPoint(map, s, segs, own_run), Colors.sector, true, 0, std::move(text)};
+  *label = {LABEL_SECTOR, s, SectorLabelPoint(map, s, segs, own_run), SECTOR_LABEL_COLOUR, true, 0, std::move(text)};
   return true;
 }
 
-bool WallLabel(const Tmap* map, int32_t i, const LabelKinds& kinds, PlanLabel* label) {
+int32_t WallPartner(const Tmap* map, int32_t i) {
+  const Twall& w = map->wall[i];
+  const int32_t j = w.nextwall;
+  if (j == i || !ValidWall(map, j)) return -1;
+  const Twall& o = map->wall[j];
+  if (o.nextwall != i || !ValidWall(map, o.point2)) return -1;
+  const Twall& e = map->wall[w.point2];
+  const Twall& oe = map->wall[o.point2];
+  const bool reversed = o.x == e.x && o.y == e.y && oe.x == w.x && oe.y == w.y;
+  return reversed ? j : -1;
+}
+
+bool WallLabel(const Tmap* map, int32_t i, const LabelKinds& kinds, int32_t partner, PlanLabel* label) {
   if (!(kinds.walls || kinds.tags)) return false;
   const Twall& w = map->wall[i];
-  std::string text = LabelText(kinds.walls, kinds.tags, i, w.lotag, w.hitag);
+  std::string tags = kinds.tags ? TagText(w.lotag, w.hitag) : std::string();
+  const bool pair = kinds.walls && partner >= 0 &&
+                    (!kinds.tags || TagText(map->wall[partner].lotag, map->wall[partner].hitag) == tags);
+  if (pair && partner < i) return false;  // labelled with its lower side
+  std::string text = kinds.walls ? std::to_string(i) : std::string();
+  if (pair) text += "/" + std::to_string(partner);
+  if (!text.empty() && !tags.empty()) text += " ";
+  text += tags;
   if (text.empty()) return false;
   const Twall& e = map->wall[w.point2];
   // The midpoint of two 32-bit points is a 32-bit point.
   const PlanPoint mid{static_cast<int32_t>((int64_t{w.x} + e.x) / 2), static_cast<int32_t>((int64_t{w.y} + e.y) / 2)};
-  *label = {LABEL_WALL, i, mid, WallKindColour(WallKindOf(w)), true, 0, std::move(text)};
+  *label = {LABEL_WALL, i, mid, WallKindColour(WallKindOf(w)), true, 0, std::move(text), pair ? partner : -1};
   return true;
 }
 
@@ -157,6 +176,48 @@ bool SpriteLabel(const Tmap* map, int32_t i, const LabelKinds& kinds, PlanLabel*
   if (text.empty()) return false;
   *label = {LABEL_SPRITE, i, {s.x, s.y}, SpriteColour(s, SpriteClassOf(s)), false, s.xrepeat, std::move(text)};
   return true;
+}
+
+namespace {
+
+constexpr int64_t MAX_CELLS_ACROSS = int64_t{1} << 20;
+
+// Floor division, for cells left of and above the origin.
+int64_t CellOf(int64_t v, int64_t cell) { return v >= 0 ? v / cell : -((-v + cell - 1) / cell); }
+
+// The cells' key: the two cell numbers' low 32 bits (a level's picture spans fewer).
+uint64_t CellKey(int64_t cx, int64_t cy) {
+  return (static_cast<uint64_t>(static_cast<uint32_t>(cx)) << 32) | static_cast<uint32_t>(cy);
+}
+
+template <class Each>
+bool EachCell(const LabelBox& b, int64_t cell, Each&& each) {
+  const int64_t x0 = CellOf(b.left, cell), x1 = CellOf(b.right, cell);
+  const int64_t y0 = CellOf(b.top, cell), y1 = CellOf(b.bottom, cell);
+  if (x1 - x0 >= MAX_CELLS_ACROSS || y1 - y0 >= MAX_CELLS_ACROSS) return false;
+  for (int64_t y = y0; y <= y1; ++y)
+    for (int64_t x = x0; x <= x1; ++x) each(CellKey(x, y));
+  return true;
+}
+
+bool Overlap(const LabelBox& a, const LabelBox& b) {
+  return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+}
+
+}  // namespace
+
+bool LabelFree(const LabelSpace& space, const LabelBox& box, int64_t cell) {
+  bool free = true;
+  const bool small = EachCell(box, cell, [&](uint64_t key) {
+    const auto it = space.cells.find(key);
+    if (it == space.cells.end()) return;
+    for (const LabelBox& k : it->second) free = free && !Overlap(k, box);
+  });
+  return small && free;
+}
+
+void LabelKeep(LabelSpace* space, const LabelBox& box, int64_t cell) {
+  EachCell(box, cell, [&](uint64_t key) { space->cells[key].push_back(box); });
 }
 
 std::vector<PlanLabel> LevelLabels(const Tmap* map, const LabelKinds& kinds) {
@@ -173,7 +234,8 @@ std::vector<PlanLabel> LevelLabels(const Tmap* map, const LabelKinds& kinds) {
   }
   if (kinds.walls || kinds.tags)
     for (int32_t i = 0; i < map->numwalls; ++i)
-      if (ValidWall(map, map->wall[i].point2) && WallLabel(map, i, kinds, &l)) labels.push_back(std::move(l));
+      if (ValidWall(map, map->wall[i].point2) && WallLabel(map, i, kinds, WallPartner(map, i), &l))
+        labels.push_back(std::move(l));
   if (kinds.sprites || kinds.tags)
     for (int32_t i = 0; i < map->numsprites; ++i)
       if (SpriteLabel(map, i, kinds, &l)) labels.push_back(std::move(l));

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "map/geometry.h"
@@ -27,7 +28,11 @@ struct PlanLabel {
   bool centred;     // else it starts SpriteLabelGap pixels right of the point
   uint8_t xrepeat;  // sprites: what SpriteLabelGap sizes the gap by
   std::string text;
+  int32_t other = -1;  // walls: the other side of a two-sided pair labelled with it ("12/40")
 };
+
+// The colour of sector labels: grey, apart from the marks' and the picked sector's greens.
+constexpr int SECTOR_LABEL_COLOUR = 7;
 
 // "sector", "wall" or "sprite".
 const char* LabelRecordWord(LabelRecord record);
@@ -66,9 +71,30 @@ PlanPoint SectorLabelPoint(const Tmap* map, int32_t s, const std::vector<LabelSe
 // Each kind's label of one record, false when it gets none (no text, or nothing to put it on).
 bool SectorLabel(const Tmap* map, int32_t s, const std::vector<LabelSegment>& segs, bool own_run,
                  const LabelKinds& kinds, PlanLabel* label);
-// A wall's label, at its midpoint; its point2 must be inside the wall array.
-bool WallLabel(const Tmap* map, int32_t i, const LabelKinds& kinds, PlanLabel* label);
+// The other side of wall i when the two make a two-sided pair: its nextwall, whose own
+// nextwall is i and whose segment is i's reversed; -1 otherwise. Both point2 must be valid.
+int32_t WallPartner(const Tmap* map, int32_t i);
+// A wall's label, at its midpoint; its point2 must be inside the wall array. partner: the
+// other side of its pair when that one is labelled too (WallPartner, and drawn), else -1. A
+// pair whose tag texts agree gets one label, on its lower wall ("12/40"), and none on the
+// higher one.
+bool WallLabel(const Tmap* map, int32_t i, const LabelKinds& kinds, int32_t partner, PlanLabel* label);
 bool SpriteLabel(const Tmap* map, int32_t i, const LabelKinds& kinds, PlanLabel* label);
+
+// Where labels already lie, as rectangles in pixels, for leaving out (or moving) one that
+// would overlap: a rectangle is filed under every cell of CELL pixels it touches, and the
+// rectangles kept never overlap, so each test looks at a few at most.
+struct LabelBox {
+  int64_t left, top, right, bottom;  // inclusive
+};
+struct LabelSpace {
+  std::unordered_map<uint64_t, std::vector<LabelBox>> cells;
+};
+// Whether the box overlaps none kept; and keeps it. Boxes must be at least a cell of the
+// caller's own size across (the window: a glyph, the svg: a text's height), so that a box
+// spans few cells; a box more than 2^20 cells across is refused (never free).
+bool LabelFree(const LabelSpace& space, const LabelBox& box, int64_t cell);
+void LabelKeep(LabelSpace* space, const LabelBox& box, int64_t cell);
 
 // Every label of the level, sectors first, then walls (those whose point2 is in the wall
 // array), then sprites, each by index: the order in which a label that would overlap an

@@ -245,7 +245,8 @@ TEST(SvgSprites, EachDrawnSpriteIsOneGroupWithItsClassColourAndFigure) {
   const Case cases[] = {
       {Sprite(21), "sprite item", "path", "#5f5"},
       {Sprite(1680), "sprite enemy", "path", "#f55"},
-      {Sprite(1680, 0, 1), "sprite netgame", "path", "#00a"},
+      // dark blue, which hardly shows on black, is drawn a brighter blue
+      {Sprite(1680, 0, 1), "sprite netgame", "path", "#28f"},
       {Sprite(1405), "sprite start-point", "path", "#55f"},
       {Sprite(700, 0x10), "sprite wall-flat", "path", "#aaa"},
       {Sprite(700, 0x11), "sprite blocking", "path", "#f5f"},
@@ -349,9 +350,19 @@ TEST(SvgFrame, ViewBoxHoldsEveryWallPointSpriteAndTheStartAtTheScale) {
   EXPECT_TRUE(inside(512, -250000));
   // The default scale is the smallest at which the 1600000 units across fit 4096 pixels.
   const int64_t scale = (1600000 + 4095) / 4096;
-  EXPECT_EQ(std::stoll(Attr(svg.All("/s:svg")[0], "width")) * scale, b.w);
-  EXPECT_EQ(std::stoll(Attr(svg.All("/s:svg")[0], "height")) * scale, b.h);
   EXPECT_EQ(SvgFitScale(m), scale);
+  // Without a scale asked for, the picture has no size of its own, so a browser fits it to the
+  // window; asked for, its pixels at that scale.
+  EXPECT_EQ(Attr(svg.All("/s:svg")[0], "width"), "");
+  EXPECT_EQ(Attr(svg.All("/s:svg")[0], "height"), "");
+  SvgSettings st;
+  st.scale = static_cast<int32_t>(scale);
+  Svg sized(SvgOf(m, st));
+  const ViewBox sb = ViewBoxOf(sized);
+  EXPECT_EQ(sb.x, b.x);
+  EXPECT_EQ(sb.y, b.y);
+  EXPECT_EQ(std::stoll(Attr(sized.All("/s:svg")[0], "width")) * scale, sb.w);
+  EXPECT_EQ(std::stoll(Attr(sized.All("/s:svg")[0], "height")) * scale, sb.h);
   MapFree(m);
 }
 
@@ -472,8 +483,9 @@ TEST(SvgMarks, LinksAndFindMarkWhatTheWindowMarks) {
   EXPECT_EQ(marks(links, "pick"), (std::set<std::string>{"mark pick sprite 0 #f55", "mark pick sector 0 #5f5"}));
   r = RunProgram("plantool", {"svg", "level.map", "-o", "-", "--find", "tag 12"}, dir);
   ASSERT_EQ(r.status, 0) << r.err;
+  // Matches in a colour of their own, apart from the links' green.
   EXPECT_EQ(marks(Svg(r.out), "match"),
-            (std::set<std::string>{"mark match sprite 0 #0a0", "mark match wall 5 #0a0", "mark match sector 1 #0a0"}));
+            (std::set<std::string>{"mark match sprite 0 #f80", "mark match wall 5 #f80", "mark match sector 1 #f80"}));
 }
 
 // ---- the command ----
