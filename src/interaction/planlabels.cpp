@@ -112,7 +112,7 @@ int16_t CycleLabels() {
 std::vector<DrawnLabel> LabelsInView(const Tmap* map) {
   std::vector<DrawnLabel> out;
   if (Labels.mode == LABELS_OFF) return out;
-  LabelSpace kept;
+  LabelSpace kept = MakeLabelSpace(CELL, Screen.maxx + 1, Screen.maxy + 1);
   for (const PlanLabel& l : LevelLabelsNow(map)) {
     const int64_t width = GLYPH * static_cast<int64_t>(l.text.size());
     int64_t px = 0, py = 0;
@@ -123,8 +123,9 @@ std::vector<DrawnLabel> LabelsInView(const Tmap* map) {
     if (r.left <= Screen.mapleft || r.right >= Screen.mapright || r.top <= Screen.maptop ||
         r.bottom >= Screen.mapbottom)
       continue;
-    if (!Shown(map, l, width) || !LabelFree(kept, r, CELL)) continue;
-    LabelKeep(&kept, r, CELL);
+    // (the overlap first: it leaves out most labels of a crowded view, and costs least)
+    if (!LabelFree(kept, r) || !Shown(map, l, width)) continue;
+    LabelKeep(&kept, r);
     out.push_back({static_cast<int32_t>(r.left), static_cast<int32_t>(r.top), l.colour, l.text});
   }
   return out;

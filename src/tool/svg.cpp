@@ -653,14 +653,14 @@ void Labels(const std::vector<Label>& labels, const Frame& f, std::string* o) {
   // A label that would overlap one written before it moves a line up or down, then two; where
   // none of those is free it is left out (its record's title still names it).
   constexpr int64_t MOVES[] = {0, -(LABEL_PIXELS + 1), LABEL_PIXELS + 1, -2 * (LABEL_PIXELS + 1), 2 * (LABEL_PIXELS + 1)};
-  LabelSpace space;
+  LabelSpace space = MakeLabelSpace(LABEL_PIXELS);
   for (const Label& l : labels) {
     bool placed = false;
     int64_t dy = 0;
     for (int64_t move : MOVES) {
       const LabelBox box = LabelBoxAt(l, f, move);
-      if (!LabelFree(space, box, LABEL_PIXELS)) continue;
-      LabelKeep(&space, box, LABEL_PIXELS);
+      if (!LabelFree(space, box)) continue;
+      LabelKeep(&space, box);
       placed = true;
       dy = move;
       break;

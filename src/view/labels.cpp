@@ -190,13 +190,18 @@ uint64_t CellKey(int64_t cx, int64_t cy) {
   return (static_cast<uint64_t>(static_cast<uint32_t>(cx)) << 32) | static_cast<uint32_t>(cy);
 }
 
+// Each cell the box touches, as the array's index (>= 0) or, outside the array, -1 and its key,
+// while each gives true; false when one gave false or the box is too large.
 template <class Each>
-bool EachCell(const LabelBox& b, int64_t cell, Each&& each) {
-  const int64_t x0 = CellOf(b.left, cell), x1 = CellOf(b.right, cell);
-  const int64_t y0 = CellOf(b.top, cell), y1 = CellOf(b.bottom, cell);
+bool EachCell(const LabelSpace& space, const LabelBox& b, Each&& each) {
+  const int64_t x0 = CellOf(b.left, space.cell), x1 = CellOf(b.right, space.cell);
+  const int64_t y0 = CellOf(b.top, space.cell), y1 = CellOf(b.bottom, space.cell);
   if (x1 - x0 >= MAX_CELLS_ACROSS || y1 - y0 >= MAX_CELLS_ACROSS) return false;
   for (int64_t y = y0; y <= y1; ++y)
-    for (int64_t x = x0; x <= x1; ++x) each(CellKey(x, y));
+    for (int64_t x = x0; x <= x1; ++x) {
+      const bool in = x >= 0 && x < space.columns && y >= 0 && y < space.rows;
+      if (!each(in ? y * space.columns + x : -1, CellKey(x, y))) return false;
+    }
   return true;
 }
 
@@ -206,18 +211,38 @@ bool Overlap(const LabelBox& a, const LabelBox& b) {
 
 }  // namespace
 
-bool LabelFree(const LabelSpace& space, const LabelBox& box, int64_t cell) {
-  bool free = true;
-  const bool small = EachCell(box, cell, [&](uint64_t key) {
-    const auto it = space.cells.find(key);
-    if (it == space.cells.end()) return;
-    for (const LabelBox& k : it->second) free = free && !Overlap(k, box);
-  });
-  return small && free;
+LabelSpace MakeLabelSpace(int64_t cell, int64_t width, int64_t height) {
+  LabelSpace space;
+  space.cell = std::max<int64_t>(cell, 1);
+  if (width > 0 && height > 0) {
+    space.columns = (width + space.cell - 1) / space.cell;
+    space.rows = (height + space.cell - 1) / space.cell;
+    space.dense.resize(static_cast<size_t>(space.columns * space.rows));
+  }
+  return space;
 }
 
-void LabelKeep(LabelSpace* space, const LabelBox& box, int64_t cell) {
-  EachCell(box, cell, [&](uint64_t key) { space->cells[key].push_back(box); });
+bool LabelFree(const LabelSpace& space, const LabelBox& box) {
+  return EachCell(space, box, [&](int64_t index, uint64_t key) {
+    const std::vector<LabelBox>* kept = nullptr;
+    if (index >= 0) {
+      kept = &space.dense[static_cast<size_t>(index)];
+    } else {
+      const auto it = space.cells.find(key);
+      if (it != space.cells.end()) kept = &it->second;
+    }
+    if (kept)
+      for (const LabelBox& k : *kept)
+        if (Overlap(k, box)) return false;
+    return true;
+  });
+}
+
+void LabelKeep(LabelSpace* space, const LabelBox& box) {
+  EachCell(*space, box, [&](int64_t index, uint64_t key) {
+    (index >= 0 ? space->dense[static_cast<size_t>(index)] : space->cells[key]).push_back(box);
+    return true;
+  });
 }
 
 std::vector<PlanLabel> LevelLabels(const Tmap* map, const LabelKinds& kinds) {

@@ -82,19 +82,24 @@ bool WallLabel(const Tmap* map, int32_t i, const LabelKinds& kinds, int32_t part
 bool SpriteLabel(const Tmap* map, int32_t i, const LabelKinds& kinds, PlanLabel* label);
 
 // Where labels already lie, as rectangles in pixels, for leaving out (or moving) one that
-// would overlap: a rectangle is filed under every cell of CELL pixels it touches, and the
-// rectangles kept never overlap, so each test looks at a few at most.
+// would overlap: a rectangle is filed under every cell it touches, and the rectangles kept
+// never overlap, so each test looks at a few at most. Cells of a known area (the window's
+// screen) are an array; others (a picture of any size) are looked up by their numbers.
 struct LabelBox {
   int64_t left, top, right, bottom;  // inclusive
 };
 struct LabelSpace {
+  int64_t cell = 1;              // pixels a side
+  int64_t columns = 0, rows = 0;  // the array's cells from (0, 0); none: every cell looked up
+  std::vector<std::vector<LabelBox>> dense;
   std::unordered_map<uint64_t, std::vector<LabelBox>> cells;
 };
-// Whether the box overlaps none kept; and keeps it. Boxes must be at least a cell of the
-// caller's own size across (the window: a glyph, the svg: a text's height), so that a box
-// spans few cells; a box more than 2^20 cells across is refused (never free).
-bool LabelFree(const LabelSpace& space, const LabelBox& box, int64_t cell);
-void LabelKeep(LabelSpace* space, const LabelBox& box, int64_t cell);
+// Cells of `cell` pixels a side (at least a label's height, so that a box spans few cells);
+// width and height: the area the array covers (0: none).
+LabelSpace MakeLabelSpace(int64_t cell, int64_t width = 0, int64_t height = 0);
+// Whether the box overlaps none kept; a box more than 2^20 cells across is refused (never free).
+bool LabelFree(const LabelSpace& space, const LabelBox& box);
+void LabelKeep(LabelSpace* space, const LabelBox& box);
 
 // Every label of the level, sectors first, then walls (those whose point2 is in the wall
 // array), then sprites, each by index: the order in which a label that would overlap an
