@@ -544,7 +544,7 @@ TEST(SvgThemes, EveryColourStandsOutFromThePaperAndTheLegendNamesIt) {
   } themes[] = {{"dark", "#000"}, {"light", "#fff"}};
   for (const auto& t : themes) {
     RunResult r = RunProgram("plantool", {"svg", "level.map", "-o", "-", "--theme", t.theme, "--labels",
-                                          "sectors,walls,sprites,tags", "--links", "sprite:3", "--find", "tag 1"},
+                                          "sectors,walls,sprites,tags", "--links", "sprite:13", "--find", "tag 1"},
                              dir);
     ASSERT_EQ(r.status, 0) << r.err;
     Svg svg(r.out);
@@ -571,8 +571,10 @@ TEST(SvgThemes, EveryColourStandsOutFromThePaperAndTheLegendNamesIt) {
     }
     for (const std::string& d : dashes) EXPECT_TRUE(legend_dashes.count(d)) << t.theme << ": dash " << d;
     // Links, matches and sector labels are told apart.
-    const std::string link = Attr(svg.All("//s:g[@id='marks']/*[contains(@class,'link')]")[0], "stroke");
-    const std::string match = Attr(svg.All("//s:g[@id='marks']/*[contains(@class,'match')]")[0], "stroke");
+    const auto links = svg.All("//s:g[@id='marks']/*[contains(@class,'link')]");
+    const auto matches = svg.All("//s:g[@id='marks']/*[contains(@class,'match')]");
+    ASSERT_FALSE(links.empty() || matches.empty()) << t.theme;
+    const std::string link = Attr(links[0], "stroke"), match = Attr(matches[0], "stroke");
     const std::string sector = Attr(svg.Id("label-sector-0"), "fill");
     EXPECT_EQ((std::set<std::string>{link, match, sector}).size(), 3u) << link << " " << match << " " << sector;
   }
