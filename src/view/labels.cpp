@@ -158,7 +158,10 @@ bool WallLabel(const Tmap* map, int32_t i, const LabelKinds& kinds, int32_t part
                     (!kinds.tags || TagText(map->wall[partner].lotag, map->wall[partner].hitag) == tags);
   if (pair && partner < i) return false;  // labelled with its lower side
   std::string text = kinds.walls ? std::to_string(i) : std::string();
-  if (pair) text += "/" + std::to_string(partner);
+  if (pair) {
+    text.push_back('/');
+    text.append(std::to_string(partner));
+  }
   if (!text.empty() && !tags.empty()) text += " ";
   text += tags;
   if (text.empty()) return false;
