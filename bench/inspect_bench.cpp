@@ -1,10 +1,11 @@
 // The inspection extras per main-loop pass on the stress and limits levels: the wall and sector
-// picks under a moving pointer, the tag-link scan and a find query.
+// picks under a moving pointer, the tag-link scan, a find query and the t labels.
 #include <benchmark/benchmark.h>
 
 #include "interaction/inspect.h"
 #include "interaction/mouseu.h"
 #include "interaction/navigate.h"
+#include "interaction/planlabels.h"
 #include "interaction/query.h"
 #include "levels.h"
 #include "platform/console.h"
@@ -89,6 +90,21 @@ void BM_StatusLine(benchmark::State& state, Tmap* (*make)()) {
   Navigate.status = 0;
 }
 
+// The labels a redraw draws with t pressed twice (sector numbers and tags, wall numbers): the
+// level's labels worked out once, then per redraw the view's, their overlaps and the text.
+void BM_LabelsRedraw(benchmark::State& state, Tmap* (*make)()) {
+  Tmap* map = Started(make);
+  Labels.mode = LABELS_WALLS;
+  DrawLabels(map);
+  for (auto _ : state) DrawLabels(map);
+  ResetLabels();
+}
+// The level's labels worked out, as on the first redraw after t or a reload.
+void BM_LevelLabels(benchmark::State& state, Tmap* (*make)()) {
+  Tmap* map = Started(make);
+  for (auto _ : state) benchmark::DoNotOptimize(LevelLabels(map, LabelModeKinds(LABELS_WALLS)));
+}
+
 }  // namespace
 
 BENCHMARK_CAPTURE(BM_StatusLine, stress, StressLevel)->Unit(benchmark::kMicrosecond);
@@ -105,5 +121,9 @@ BENCHMARK_CAPTURE(BM_Find, stress_16_conditions, StressLevel,
                   "tag 0 tag 0 tag 0 tag 0 tag 0 tag 0 tag 0 tag 0 tag 0 tag 0 tag 0 tag 0 tag 0 "
                   "tag 0 tag 0 tag 0")
     ->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_CAPTURE(BM_LabelsRedraw, stress, StressLevel)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_LabelsRedraw, limits, LimitsLevel)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_LevelLabels, stress, StressLevel)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -15,8 +15,9 @@
 namespace {
 
 
-// The picture at the default scale, titles included; the counter "bytes" is the file's size.
-void BM_SvgProcess(benchmark::State& state, Tmap* (*level)()) {
+// The picture at the default scale, titles included (and with labels: every kind, placed apart
+// from each other); the counter "bytes" is the file's size.
+void BM_SvgProcess(benchmark::State& state, Tmap* (*level)(), bool labels) {
   std::string dir = std::filesystem::temp_directory_path() / ("pvsvgbench." + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   std::string map = dir + "/level.map", svg = dir + "/level.svg";
@@ -24,7 +25,9 @@ void BM_SvgProcess(benchmark::State& state, Tmap* (*level)()) {
   SaveMap(map.c_str(), m);
   MapFree(m);
   for (auto _ : state) {
-    if (!RunToExit({PLANTOOL_PATH, "svg", map, "-o", svg})) {
+    std::vector<std::string> args = {PLANTOOL_PATH, "svg", map, "-o", svg};
+    if (labels) args.insert(args.end(), {"--labels", "sectors,walls,sprites,tags"});
+    if (!RunToExit(args)) {
       state.SkipWithError("plantool svg failed");
       break;
     }
@@ -39,7 +42,8 @@ void BM_SvgProcess(benchmark::State& state, Tmap* (*level)()) {
 void WholeProcess(benchmark::internal::Benchmark* b) {
   b->Unit(benchmark::kMillisecond)->UseRealTime()->ComputeStatistics("min", Least);
 }
-BENCHMARK_CAPTURE(BM_SvgProcess, demo, BuildDemoLevel)->Apply(WholeProcess);
-BENCHMARK_CAPTURE(BM_SvgProcess, stress, StressLevel)->Apply(WholeProcess);
+BENCHMARK_CAPTURE(BM_SvgProcess, demo, BuildDemoLevel, false)->Apply(WholeProcess);
+BENCHMARK_CAPTURE(BM_SvgProcess, stress, StressLevel, false)->Apply(WholeProcess);
+BENCHMARK_CAPTURE(BM_SvgProcess, stress_labels, StressLevel, true)->Apply(WholeProcess);
 
 BENCHMARK_MAIN();

@@ -1,6 +1,7 @@
 // planview's entry: start-up, the interactive run, shut-down.
 #include "driver/loadmaq7.h"
 #include "interaction/navigate.h"
+#include "interaction/planlabels.h"
 #include "platform/settings.h"
 
 int main(int argc, char** argv) {
@@ -11,6 +12,8 @@ int main(int argc, char** argv) {
   view.clip = SettingGetBool("clip", false);
   Init(argc, argv, &map, view);
   const ViewerArgs args = ReadViewerArgs(argc, argv);
+  Labels.mode = LabelModeSetting();
+  DrawLabels(map);
   StartNavigation(map, args.map, SettingGetBool("status", false), args.names);
   Exec(map);
   Terminate(map);

@@ -5,6 +5,7 @@
 #include "interaction/inspect.h"
 #include "interaction/mouseu.h"
 #include "interaction/navigate.h"
+#include "interaction/planlabels.h"
 #include "interaction/select.h"
 #include "map/insert.h"
 #include "map/tiles.h"
@@ -27,6 +28,8 @@ constexpr int16_t KEY_TAB = 9, KEY_LINKS = 'l', KEY_FIND = 'f', KEY_NEXT = 'n', 
 // The navigation keys.
 constexpr int16_t KEY_CLIP = 'x', KEY_STATUS = 'c', KEY_HOME = 256 + 71, KEY_HELP = 256 + 59,
                   KEY_RELOAD = 256 + 63;
+// The labels over the plan.
+constexpr int16_t KEY_LABELS = 't';
 
 // A pass while the help panel shows: hover, the pen, the wheel and the middle button pause;
 // the first key or click closes it and does nothing else, and the plan is drawn again.
@@ -127,6 +130,7 @@ bool MainLoopPass(Tmap* map) {
     HideMouse();
     hidden = true;
     EraseInspect(map);
+    EraseLabels(map);
     ClearScreen(map);
   }
 
@@ -254,6 +258,9 @@ bool MainLoopPass(Tmap* map) {
       break;
     case KEY_STATUS:
       ToggleStatus(map);
+      break;
+    case KEY_LABELS:
+      redraw = CycleLabels();
       break;
     case KEY_HOME:
       redraw = FitView(map);

@@ -11,6 +11,7 @@
 
 #include "interaction/inspect.h"
 #include "interaction/mouseu.h"
+#include "interaction/planlabels.h"
 #include "interaction/select.h"
 #include "map/geometry.h"
 #include "map/mapbuild.h"
@@ -87,7 +88,10 @@ void DrawRow7() {
 
 }  // namespace
 
-void ResetNavigate() { Navigate = Tnavigate{}; }
+void ResetNavigate() {
+  Navigate = Tnavigate{};
+  ResetLabels();
+}
 
 void StartNavigation(const Tmap* map, const char* path, bool status, const char* names) {
   Navigate.path = path;
@@ -130,6 +134,7 @@ const std::vector<std::string>& HelpLines() {
       "wheel          zoom at the pointer",
       "middle button  hold and move to pan",
       "c              status line: pointer, sector, scale, centre, modes",
+      "t              labels: sector numbers and tags, also wall numbers, off",
       "F1             this help (any key or click closes it)",
       "F5             reload the map and its tile names, then watch the file",
   };
@@ -315,6 +320,7 @@ int16_t ReloadNow(Tmap* map) {
   Cursprite = -1;
   ResetInspect();
   InspectForget();
+  LabelsForget();
   return 1;
 }
 
@@ -372,6 +378,7 @@ void RedrawAll(const Tmap* map) {
   ClearScreen(map);
   DrawScreen(map);
   DrawInspect(map);
+  DrawLabels(map);
   DrawRow7();
   DrawStatus(map, true);
   if (Navigate.help) DrawHelp();

@@ -19,6 +19,7 @@
 #include "interaction/inspect.h"
 #include "interaction/mouseu.h"
 #include "interaction/navigate.h"
+#include "interaction/planlabels.h"
 #include "interaction/query.h"
 #include "interaction/select.h"
 #include "map/geometry.h"
@@ -491,6 +492,7 @@ struct RenderOptions {
   bool status = false;      // the status line with the pointer at (statusx, statusy)
   int32_t statusx = 0, statusy = 0;
   bool help = false;        // F1's panel open over it all
+  LabelMode labels = LABELS_OFF;  // t pressed once (sectors) or twice (walls)
 };
 
 // The options' values, or the one-line reason they are wrong.
@@ -526,6 +528,13 @@ std::string ReadRender(const CommandLine& line, RenderOptions* o) {
       o->fit = true;
     } else if (name == "--help-screen") {
       o->help = true;
+    } else if (name == "--labels") {
+      if (v == "sectors")
+        o->labels = LABELS_SECTORS;
+      else if (v == "walls")
+        o->labels = LABELS_WALLS;
+      else
+        return "--labels takes sectors or walls, not " + v;
     } else if (name == "--status") {
       if (!ParsePoint(v, &o->statusx, &o->statusy) || o->statusx < -32768 || o->statusx > 32767 ||
           o->statusy < -32768 || o->statusy > 32767)
@@ -596,6 +605,9 @@ int CmdRender(const Command& cmd, const CommandLine& line) {
   ConSetOutput(was);
   // The window's steps, in the order a user takes them: Home, the pick (hovering over the
   // record, after Tab to its mode), l, the find prompt and n, c with the pointer at a point, F1.
+  // The labels (t) are drawn by every redraw from then on, whenever t was pressed.
+  Labels.mode = o.labels;
+  if (o.labels != LABELS_OFF) RedrawAll(map);
   if (o.fit && FitView(map)) RedrawAll(map);
   if (pick.index >= 0 && InspectSetPick(map, pick)) RedrawAll(map);
   if (!o.links.empty() && InspectToggleLinks(map)) RedrawAll(map);
@@ -727,7 +739,7 @@ const std::vector<Command>& Commands() {
        "                [--sprite-level L] [--wall-level L] [--method walls|sectors]\n"
        "                [--select N] [--pick KIND:N] [--links KIND:N]\n"
        "                [--find QUERY [--match K]] [--clip] [--fit] [--status X,Y]\n"
-       "                [--help-screen] [--names FILE]\n",
+       "                [--help-screen] [--labels sectors|walls] [--names FILE]\n",
        "the screen right after start-up, as a 16-colour PNG",
        "Draws the screen as planview shows it right after start-up, pixel for pixel.\n"
        "--centre and --scale are set first, then the --zoom steps are taken from there.\n"
@@ -750,6 +762,8 @@ const std::vector<Command>& Commands() {
        "  --fit                 the whole level in view, as the Home key shows it\n"
        "  --status X,Y          the status line (c) with the pointer at screen point X,Y\n"
        "  --help-screen         the help panel (F1) over it all\n"
+       "  --labels sectors|walls  the labels of t: sector numbers and tags (t once), and\n"
+       "                        wall numbers too (t twice)\n"
        "  --names FILE          tile names (default: names.h here, else beside the map)\n",
        {{"-o", true, nullptr},
         {"--centre", true, "--center"},
@@ -767,6 +781,7 @@ const std::vector<Command>& Commands() {
         {"--fit", false, nullptr},
         {"--status", true, nullptr},
         {"--help-screen", false, nullptr},
+        {"--labels", true, nullptr},
         {"--names", true, nullptr}},
        CmdRender,
        std::string("  0  done\n") + EXITS_USAGE + EXITS_INPUT + EXITS_OUTPUT,
@@ -774,12 +789,14 @@ const std::vector<Command>& Commands() {
       {"svg",
        "plantool svg MAP -o OUT.svg [--scale S] [--sprite-level L] [--wall-level L]\n"
        "             [--labels sectors,walls,sprites,tags] [--names FILE]\n"
-       "             [--links KIND:N] [--find QUERY]\n",
+       "             [--links KIND:N] [--find QUERY] [--theme dark|light]\n",
        "the whole level as one SVG picture of any size",
        "Draws the whole plan as one SVG picture, by the plan's drawing rules but without the\n"
        "screen's frame: every wall and sprite the levels draw, wherever it lies. Each wall,\n"
        "sprite and sector is one element with an id (wall-12, sprite-3, sector-5), classes\n"
-       "naming its kind and a title holding its information lines.\n"
+       "naming its kind and a title holding its information lines; a legend under the level\n"
+       "names every colour and dash. Without --scale the picture has no fixed size and fits\n"
+       "the window it is shown in.\n"
        "\n"
        "  -o OUT.svg            the file to write (- for standard output)\n"
        "  --scale S             map units per pixel, 1..32767 (default: the smallest at\n"
@@ -787,11 +804,13 @@ const std::vector<Command>& Commands() {
        "  --sprite-level L      0..5, as the s key cycles them\n"
        "  --wall-level L        0..2, as the w key cycles them\n"
        "  --labels LIST         sectors,walls,sprites: their numbers; tags: L12 H3 where\n"
-       "                        a tag is not 0\n"
+       "                        a tag is not 0 (a two-sided pair's walls once, 12/40;\n"
+       "                        a label that would overlap another moves or is left out)\n"
        "  --names FILE          tile names for the titles (default: names.h here, else\n"
        "                        beside the map)\n"
        "  --links KIND:N        the record and its tag links marked, as the l key\n"
-       "  --find QUERY          the query's matches marked, as the f prompt\n",
+       "  --find QUERY          the query's matches marked, as the f prompt\n"
+       "  --theme dark|light    on black, as the screen (default), or on white for paper\n",
        {{"-o", true, nullptr},
         {"--scale", true, nullptr},
         {"--sprite-level", true, nullptr},
@@ -799,7 +818,8 @@ const std::vector<Command>& Commands() {
         {"--labels", true, nullptr},
         {"--names", true, nullptr},
         {"--links", true, nullptr},
-        {"--find", true, nullptr}},
+        {"--find", true, nullptr},
+        {"--theme", true, nullptr}},
        [](const Command& cmd, const CommandLine& line) {
          std::string why;
          const int code = SvgCommand(line, &why);

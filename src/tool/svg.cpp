@@ -27,6 +27,7 @@
 #include "tool/json.h"
 #include "tool/records.h"
 #include "view/kinds.h"
+#include "view/labels.h"
 #include "view/portable.h"
 #include "view/start.h"
 #include "view/view.h"
@@ -55,11 +56,35 @@ void Int(std::string* o, int64_t v) {
   o->append(buf, r.ptr);
 }
 
-// "#rgb" of a colour of the 16-colour palette: each of its components is 00, 55, AA or FF, a
-// doubled digit, so the short form is exact.
+// The colours a theme writes for the palette's 16 and the find matches' own (SVG_MATCH_COLOUR);
+// null: the palette's colour as the screen shows it.
+struct Theme {
+  const char* colour[SVG_COLOURS];  // [0] is the paper's
+};
+
+// On black: the screen's palette, except dark blue, which hardly shows on black: a brighter
+// blue, apart from the light blue of masked walls and start points.
+constexpr Theme DARK = {{nullptr, "#28f", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                         nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "#f80"}};
+// On white, for paper: white lines turn black and the light colours darker, each keeping its
+// hue, so that every rule's colour stays apart from the others and from the paper.
+constexpr Theme LIGHT = {{"#fff", "#00a", "#080", "#088", "#a00", "#a0a", "#840", "#777", "#555", "#33d", "#1a1",
+                          "#09a", "#d22", "#c2c", "#a80", "#000", "#d60"}};
+
+// The theme of the picture being written: LevelSvg sets it before anything is written, so
+// that every colour attribute takes it without each writer passing it on.
+const Theme* Current = &DARK;
+
+// A colour as the theme writes it; the palette's as "#rgb": each of its components is 00,
+// 55, AA or FF, a doubled digit, so the short form is exact.
 void Colour(std::string* o, int colour) {
+  const int c = colour >= 0 && colour < SVG_COLOURS ? colour : colour & 15;
+  if (Current->colour[c]) {
+    o->append(Current->colour[c]);
+    return;
+  }
   static const char hex[] = "0123456789abcdef";
-  const uint32_t rgb = VgaPalette[colour & 15];
+  const uint32_t rgb = VgaPalette[c & 15];
   o->push_back('#');
   for (int shift = 20; shift >= 0; shift -= 8) o->push_back(hex[(rgb >> shift) & 15]);
 }
@@ -158,7 +183,77 @@ struct Frame {
   int64_t spritewidth;
   int64_t minx, miny;     // the viewBox's top left, map units
   int64_t width, height;  // in pixels; the viewBox is scale times as large
+  int64_t legendtop;      // pixels from the top where the legend starts, under the level
+  int64_t legendcolumns;
+  // Pixels of the picture per pixel of text (labels, the legend): 1 at a scale asked for; at
+  // the default, as many as make the text readable when a browser fits the picture into a
+  // window of SVG_VIEW_PIXELS.
+  int64_t textscale;
 };
+
+constexpr int64_t SVG_VIEW_PIXELS = 1024;
+
+// ---- the legend ----
+
+// One line of the legend: a short stroke in a drawing rule's colour, width and dash (or, for
+// labels, a sample text in their colour) and what it stands for.
+struct LegendEntry {
+  const char* text;
+  int colour;
+  const char* dash;  // "" solid
+  int width;         // pixels
+  bool sample;       // a sample label instead of a stroke
+};
+
+constexpr int64_t LEGEND_ROW = 16, LEGEND_COLUMN = 250, LEGEND_SWATCH = 24, LEGEND_FONT = 11;
+
+// Every colour and dash the picture's rules draw, the marks given and the labels asked for.
+std::vector<LegendEntry> LegendEntries(const SvgSettings& st) {
+  std::vector<LegendEntry> e = {
+      {"one-sided wall", Colors.solidwall, "", 1, false},
+      {"two-sided wall", Colors.doublewall, "", 1, false},
+      {"blocking two-sided wall", Colors.blockingwall, "", 1, false},
+      {"masked wall", Colors.maskable, "", 1, false},
+      {"mirror", Colors.mirror, "", 1, false},
+      {"one-way wall (dotted)", Colors.oneway, "2 2", 1, false},
+      {"hitscan wall or sprite (thick)", Colors.solidwall, "", 3, false},
+      {"item", Colors.item, "", 1, false},
+      {"enemy", Colors.enemy, "", 1, false},
+      {"effect marker", Colors.se, "", 1, false},
+      {"special effect", Colors.seenine, "", 1, false},
+      {"rat", Colors.rat, "", 1, false},
+      {"netgame sprite", Colors.netgames, "", 1, false},
+      {"start point", Colors.playerstart, "", 1, false},
+      {"flat sprite, vertical", Colors.wallflat, "", 1, false},
+      {"flat sprite, horizontal", Colors.groundflat, "", 1, false},
+      {"blocking sprite", Colors.blockingsprite, "", 1, false},
+      {"other sprite", Colors.plainsprite, "", 1, false},
+      {"key card, blue (a filled bar)", KEYCARD_BLUE, "", 3, false},
+      {"key card, red", KEYCARD_RED, "", 3, false},
+      {"key card, yellow", KEYCARD_YELLOW, "", 3, false},
+      {"teleporter circle", Colors.teleporter, "", 1, false},
+      {"direction arrow (dotted)", DIRECTION_ARROW, "2 2", 1, false},
+      {"player start (star)", START_STAR, "7 1", 1, false},
+      {"player start's direction", START_DIRECTION, "", 1, false},
+  };
+  bool link = false, match = false, pick = false;
+  for (const SvgMark& m : st.marks) {
+    const std::string_view role = m.role;
+    link = link || role == "link";
+    match = match || role == "match";
+    pick = pick || role == "pick";
+  }
+  if (link) e.push_back({"tag link", MARK_COLOUR, "", 3, false});
+  if (match) e.push_back({"find match", SVG_MATCH_COLOUR, "", 3, false});
+  if (pick) {
+    e.push_back({"picked sprite or wall", Colors.spritebox, "", 3, false});
+    e.push_back({"picked sector", Colors.sector, "", 1, false});
+  }
+  if (st.label_sectors || st.label_tags) e.push_back({"sector label", SECTOR_LABEL_COLOUR, "", 1, true});
+  if (st.label_walls || st.label_sprites || st.label_tags)
+    e.push_back({"wall and sprite labels: their colour", Colors.solidwall, "", 1, true});
+  return e;
+}
 
 // Whether sprite s is drawn at the sprite level (the plan's sprite loop, visibility aside).
 bool SpriteDrawn(const Tsprite& s, int16_t spritelevel) { return spritelevel >= SpriteLevelOf(s); }
@@ -215,103 +310,19 @@ Frame MakeFrame(const Tmap* map, const SvgSettings& settings) {
   f.miny = box.miny - margin * f.scale;
   f.width = (box.maxx - box.minx) / f.scale + 1 + 2 * margin;
   f.height = (box.maxy - box.miny) / f.scale + 1 + 2 * margin;
+  const int64_t longer = std::max(f.width, f.height);
+  f.textscale = settings.scale != 0 ? 1 : std::max<int64_t>(1, (longer + SVG_VIEW_PIXELS - 1) / SVG_VIEW_PIXELS);
+  // The legend under the level, in as many columns as its width holds.
+  const auto entries = static_cast<int64_t>(LegendEntries(settings).size());
+  f.legendcolumns = std::clamp<int64_t>((f.width - 2 * MARGIN_PIXELS) / (LEGEND_COLUMN * f.textscale), 1, entries);
+  f.legendtop = f.height;
+  f.height += (entries + f.legendcolumns - 1) / f.legendcolumns * LEGEND_ROW * f.textscale + MARGIN_PIXELS;
   return f;
 }
 
 // ---- sectors ----
 
-struct Segment {
-  PlanPoint a, b;
-};
-
-// The walls each sector's path is drawn over: its run, except walls an earlier sector's run
-// already holds, so that runs a damaged level lets overlap cost no more than the walls do.
-// next[w] leads to the first wall from w on that no sector holds yet (numwalls: none).
-struct FreeWalls {
-  std::vector<int32_t> next;
-};
-
-FreeWalls MakeFreeWalls(int32_t numwalls) {
-  FreeWalls f;
-  f.next.resize(static_cast<size_t>(numwalls) + 1);
-  for (size_t i = 0; i < f.next.size(); ++i) f.next[i] = static_cast<int32_t>(i);
-  return f;
-}
-
-int32_t FirstFree(FreeWalls* f, int32_t w) {
-  int32_t r = w;
-  while (f->next[r] != r) r = f->next[r];
-  while (f->next[w] != r) {  // every wall passed now leads straight to the answer
-    const int32_t up = f->next[w];
-    f->next[w] = r;
-    w = up;
-  }
-  return r;
-}
-
-void TakeWall(FreeWalls* f, int32_t w) { f->next[w] = w + 1; }
-
-// A point inside a sector for its label: on a few horizontal lines between the heights of its
-// points, the middle of the widest stretch the even-odd rule puts inside; false when the
-// sector has no such stretch (no area).
-bool LabelPoint(const std::vector<Segment>& segs, PlanPoint* at) {
-  std::vector<int64_t> ys;
-  ys.reserve(segs.size() * 2);
-  for (const Segment& s : segs) {
-    ys.push_back(s.a.y);
-    ys.push_back(s.b.y);
-  }
-  std::sort(ys.begin(), ys.end());
-  ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
-  std::vector<int64_t> lines;  // between two heights, so no line passes through a point
-  for (size_t i = 0; i + 1 < ys.size(); ++i)
-    if (ys[i + 1] - ys[i] >= 2) lines.push_back(ys[i] + (ys[i + 1] - ys[i]) / 2);
-  if (lines.empty()) return false;
-  constexpr size_t TRIES = 9;
-  std::vector<int64_t> tries;
-  if (lines.size() <= TRIES) {
-    tries = lines;
-  } else {
-    for (size_t k = 0; k < TRIES; ++k) tries.push_back(lines[k * (lines.size() - 1) / (TRIES - 1)]);
-  }
-  bool found = false;
-  double best = 0;
-  std::vector<double> xs;
-  for (int64_t y : tries) {
-    xs.clear();
-    for (const Segment& s : segs) {
-      if ((s.a.y < y) == (s.b.y < y)) continue;
-      const double t = static_cast<double>(y - s.a.y) / static_cast<double>(int64_t{s.b.y} - s.a.y);
-      xs.push_back(s.a.x + t * static_cast<double>(int64_t{s.b.x} - s.a.x));
-    }
-    std::sort(xs.begin(), xs.end());
-    for (size_t i = 0; i + 1 < xs.size(); i += 2) {
-      const double w = xs[i + 1] - xs[i];
-      if (w > best) {
-        best = w;
-        found = true;
-        at->x = static_cast<int32_t>(std::floor((xs[i] + xs[i + 1]) / 2));
-        at->y = static_cast<int32_t>(y);
-      }
-    }
-  }
-  return found;
-}
-
-std::string TagText(uint16_t lotag, uint16_t hitag) {
-  std::string t;
-  if (lotag) {
-    t.append("L");
-    t.append(std::to_string(lotag));
-  }
-  if (hitag) {
-    t.append(t.empty() ? "H" : " H");
-    t.append(std::to_string(hitag));
-  }
-  return t;
-}
-
-// One label of the label layer.
+// One label of the label layer: a plan label placed at the picture's scale.
 struct Label {
   const char* kind;  // "sector", "wall", "sprite"
   int32_t index;
@@ -321,13 +332,13 @@ struct Label {
   std::string text;
 };
 
-// The label text of a record: its number when its kind is labelled, its tags with "tags".
-std::string LabelText(bool number, bool tags, int32_t index, uint16_t lotag, uint16_t hitag) {
-  std::string t = number ? std::to_string(index) : std::string();
-  const std::string tt = tags ? TagText(lotag, hitag) : std::string();
-  if (!t.empty() && !tt.empty()) t.append(" ");
-  t.append(tt);
-  return t;
+Label Placed(PlanLabel&& l, const Frame& f) {
+  const int64_t beside = l.centred ? 0 : SpriteLabelGap(l.xrepeat, f.spritewidth) * f.scale;
+  return {LabelRecordWord(l.record), l.index, l.at.x + beside, l.at.y, l.colour, l.centred, std::move(l.text)};
+}
+
+LabelKinds KindsOf(const SvgSettings& st) {
+  return {st.label_sectors, st.label_walls, st.label_sprites, st.label_tags};
 }
 
 // The information lines the window shows for a record, one title line each; a title has no
@@ -341,33 +352,25 @@ std::string Lines(const std::vector<std::string>& lines) {
   return t;
 }
 
-void Sectors(const Tmap* map, const SvgSettings& st, std::string* o, std::vector<Label>* labels) {
+void Sectors(const Tmap* map, const SvgSettings& st, const Frame& f, std::string* o, std::vector<Label>* labels) {
   o->append("<g id=\"sectors\" fill=\"#000000\" fill-opacity=\"0\" fill-rule=\"evenodd\" stroke=\"none\">\n");
-  FreeWalls unheld = MakeFreeWalls(map->numwalls);
-  std::vector<Segment> segs;
+  UnheldWalls unheld = MakeUnheldWalls(map->numwalls);
+  std::vector<LabelSegment> segs;
+  bool own_run = false;
   // The sprites of each sector, counted once for every title.
   std::vector<int32_t> sprites(map->numsectors, 0);
   for (int32_t i = 0; i < map->numsprites; ++i)
     if (ValidSector(map, map->sprite[i].sectnum)) ++sprites[static_cast<size_t>(map->sprite[i].sectnum)];
-  const bool want_labels = st.label_sectors || st.label_tags;
+  const LabelKinds kinds = KindsOf(st);
+  PlanLabel label{};
   for (int32_t s = 0; s < map->numsectors; ++s) {
-    segs.clear();
-    int32_t first = 0, last = -1;
-    if (SectorRun(map, s, &first, &last)) {
-      for (int32_t w = FirstFree(&unheld, first); w <= last; w = FirstFree(&unheld, w + 1)) {
-        TakeWall(&unheld, w);
-        const Twall& wall = map->wall[w];
-        if (wall.point2 < 0 || wall.point2 >= map->numwalls) continue;
-        const Twall& end = map->wall[wall.point2];
-        segs.push_back({{wall.x, wall.y}, {end.x, end.y}});
-      }
-    }
+    SectorSegments(map, s, &unheld, &segs, &own_run);
     o->append("<path id=\"sector-");
     Int(o, s);
     o->append("\" class=\"sector\" d=\"");
     bool have_end = false;
     PlanPoint end{};
-    for (const Segment& g : segs) {
+    for (const LabelSegment& g : segs) {
       if (!have_end || g.a.x != end.x || g.a.y != end.y) PathPoint(o, 'M', g.a.x, g.a.y);
       PathPoint(o, 'L', g.b.x, g.b.y);
       end = g.b;
@@ -376,17 +379,7 @@ void Sectors(const Tmap* map, const SvgSettings& st, std::string* o, std::vector
     o->append("\">");
     Title(o, Lines(SectorInfoLines(map, s, sprites[static_cast<size_t>(s)], SIZE_MAX)));
     o->append("</path>\n");
-
-    if (!want_labels || segs.empty()) continue;
-    const Tsector& sec = map->sector[s];
-    std::string text = LabelText(st.label_sectors, st.label_tags, s, sec.lotag, sec.hitag);
-    if (text.empty()) continue;
-    PlanPoint at{};
-    // The point found is inside by the even-odd rule of these segments; where they are the
-    // whole run (every sound level), the plan's inside test confirms it.
-    const bool own_run = static_cast<int64_t>(last) - first + 1 == static_cast<int64_t>(segs.size());
-    if (!LabelPoint(segs, &at) || (own_run && !SectorContains(map, s, at))) at = segs[0].a;
-    labels->push_back({"sector", s, at.x, at.y, Colors.sector, true, std::move(text)});
+    if (SectorLabel(map, s, segs, own_run, kinds, &label)) labels->push_back(Placed(std::move(label), f));
   }
   o->append("</g>\n");
 }
@@ -394,11 +387,15 @@ void Sectors(const Tmap* map, const SvgSettings& st, std::string* o, std::vector
 // ---- walls ----
 
 // The walls in list order; gives the line settings the last one left.
-LineState Walls(const Tmap* map, const SvgSettings& st, std::string* o, std::vector<Label>* labels) {
+LineState Walls(const Tmap* map, const SvgSettings& st, const Frame& f, std::string* o, std::vector<Label>* labels) {
   // The frame, drawn before the plan, leaves the settings solid and thin.
   LineState state;
-  o->append("<g id=\"walls\" fill=\"none\" stroke-width=\"1\" stroke-linecap=\"butt\">\n");
-  const bool want_labels = st.label_walls || st.label_tags;
+  // At the default scale the picture is fitted to a window, mostly smaller than its pixels:
+  // thin walls half as wide again stay visible.
+  o->append(st.scale == 0 ? "<g id=\"walls\" fill=\"none\" stroke-width=\"1.5\" stroke-linecap=\"butt\">\n"
+                          : "<g id=\"walls\" fill=\"none\" stroke-width=\"1\" stroke-linecap=\"butt\">\n");
+  const LabelKinds kinds = KindsOf(st);
+  PlanLabel label{};
   for (int32_t i = 0; i < map->numwalls; ++i) {
     if (!WallListDraws(map->wall, map->numwalls, i, st.walllevel)) continue;
     const Twall& w = map->wall[i];
@@ -423,12 +420,9 @@ LineState Walls(const Tmap* map, const SvgSettings& st, std::string* o, std::vec
     o->push_back('>');
     Title(o, Lines(WallInfoLines(map, i, SIZE_MAX)));
     o->append("</path>\n");
-    if (want_labels) {
-      std::string text = LabelText(st.label_walls, st.label_tags, i, w.lotag, w.hitag);
-      if (!text.empty())
-        labels->push_back({"wall", i, (int64_t{w.x} + e.x) / 2, (int64_t{w.y} + e.y) / 2, WallKindColour(kind), true,
-                           std::move(text)});
-    }
+    const int32_t other = WallPartner(map, i);
+    const bool other_drawn = other >= 0 && WallListDraws(map->wall, map->numwalls, other, st.walllevel);
+    if (WallLabel(map, i, kinds, other_drawn ? other : -1, &label)) labels->push_back(Placed(std::move(label), f));
   }
   o->append("</g>\n");
   return state;
@@ -590,17 +584,13 @@ void OneSprite(const Tmap* map, int32_t i, const Frame& f, LineState* state, std
 void Sprites(const Tmap* map, const SvgSettings& st, const Frame& f, LineState state, std::string* o,
              std::vector<Label>* labels) {
   o->append("<g id=\"sprites\" fill=\"none\" stroke-width=\"1\" stroke-linecap=\"butt\">\n");
-  const bool want_labels = st.label_sprites || st.label_tags;
+  const LabelKinds kinds = KindsOf(st);
+  PlanLabel label{};
   for (int32_t i = 0; i < map->numsprites; ++i) {
     const Tsprite& s = map->sprite[i];
     if (!SpriteDrawn(s, st.spritelevel)) continue;
     OneSprite(map, i, f, &state, o);
-    if (want_labels) {
-      std::string text = LabelText(st.label_sprites, st.label_tags, i, s.lotag, s.hitag);
-      const int64_t beside = (FigureHalf(s.xrepeat, f.spritewidth) + 3) * f.scale;
-      if (!text.empty())
-        labels->push_back({"sprite", i, s.x + beside, s.y, SpriteColour(s, SpriteClassOf(s)), false, std::move(text)});
-    }
+    if (SpriteLabel(map, i, kinds, &label)) labels->push_back(Placed(std::move(label), f));
   }
   o->append("</g>\n");
 }
@@ -653,11 +643,37 @@ void Marks(const Tmap* map, const SvgSettings& st, const Frame& f, std::string* 
   o->append("</g>\n");
 }
 
+// A label's box in the picture's pixels: monospace glyphs are some three fifths of the font
+// size wide; the text's middle is at the label's height.
+constexpr int64_t LABEL_GLYPH_WIDTH = LABEL_PIXELS * 3 / 5;
+LabelBox LabelBoxAt(const Label& l, const Frame& f, int64_t dy) {
+  const int64_t width = LABEL_GLYPH_WIDTH * static_cast<int64_t>(l.text.size());
+  const int64_t T = f.scale * f.textscale;  // map units per text pixel
+  const int64_t px = (l.x - f.minx) / T, py = (l.y - f.miny) / T + dy;
+  const int64_t left = l.centred ? px - width / 2 : px;
+  return {left, py - LABEL_PIXELS / 2, left + width - 1, py - LABEL_PIXELS / 2 + LABEL_PIXELS - 1};
+}
+
 void Labels(const std::vector<Label>& labels, const Frame& f, std::string* o) {
   o->append("<g id=\"labels\" font-family=\"monospace\"");
-  Attr(o, "font-size", LABEL_PIXELS * f.scale);
+  Attr(o, "font-size", LABEL_PIXELS * f.scale * f.textscale);
   o->append(" stroke=\"none\">\n");
+  // A label that would overlap one written before it moves a line up or down, then two; where
+  // none of those is free it is left out (its record's title still names it).
+  constexpr int64_t MOVES[] = {0, -(LABEL_PIXELS + 1), LABEL_PIXELS + 1, -2 * (LABEL_PIXELS + 1), 2 * (LABEL_PIXELS + 1)};
+  LabelSpace space = MakeLabelSpace(LABEL_PIXELS);
   for (const Label& l : labels) {
+    bool placed = false;
+    int64_t dy = 0;
+    for (int64_t move : MOVES) {
+      const LabelBox box = LabelBoxAt(l, f, move);
+      if (!LabelFree(space, box)) continue;
+      LabelKeep(&space, box);
+      placed = true;
+      dy = move;
+      break;
+    }
+    if (!placed) continue;
     o->append("<text id=\"label-");
     o->append(l.kind);
     o->push_back('-');
@@ -666,13 +682,57 @@ void Labels(const std::vector<Label>& labels, const Frame& f, std::string* o) {
     o->append(l.kind);
     o->push_back('"');
     Attr(o, "x", l.x);
-    Attr(o, "y", l.y);
+    Attr(o, "y", l.y + dy * f.scale * f.textscale);
     ColourAttr(o, "fill", l.colour);
     // Centred on the point, or starting at it, its middle at the point's height.
     o->append(l.centred ? " text-anchor=\"middle\" dominant-baseline=\"central\"" : " dominant-baseline=\"central\"");
     o->push_back('>');
     Text(o, l.text);
     o->append("</text>\n");
+  }
+  o->append("</g>\n");
+}
+
+void Legend(const SvgSettings& st, const Frame& f, std::string* o) {
+  const int64_t S = f.scale, T = f.scale * f.textscale;
+  o->append("<g id=\"legend\" font-family=\"monospace\" fill=\"none\" stroke-linecap=\"butt\"");
+  Attr(o, "font-size", LEGEND_FONT * T);
+  o->append(">\n");
+  const std::vector<LegendEntry> entries = LegendEntries(st);
+  const auto rows = static_cast<int64_t>((static_cast<int64_t>(entries.size()) + f.legendcolumns - 1) / f.legendcolumns);
+  for (size_t k = 0; k < entries.size(); ++k) {
+    const LegendEntry& e = entries[k];
+    const int64_t column = static_cast<int64_t>(k) / rows, row = static_cast<int64_t>(k) % rows;
+    const int64_t x = f.minx + MARGIN_PIXELS * S + column * LEGEND_COLUMN * T;
+    const int64_t y = f.miny + f.legendtop * S + (row * LEGEND_ROW + LEGEND_ROW / 2) * T;
+    o->append("<g class=\"legend-entry\">");
+    if (e.sample) {
+      o->append("<text");
+      Attr(o, "x", x);
+      Attr(o, "y", y);
+      ColourAttr(o, "fill", e.colour);
+      o->append(" stroke=\"none\" dominant-baseline=\"central\">12</text>");
+    } else {
+      o->append("<path d=\"");
+      PathPoint(o, 'M', x, y);
+      PathPoint(o, 'l', LEGEND_SWATCH * T, 0);
+      o->push_back('"');
+      ColourAttr(o, "stroke", e.colour);
+      Attr(o, "stroke-width", e.width);
+      if (*e.dash) {
+        o->append(" stroke-dasharray=\"");
+        o->append(e.dash);
+        o->push_back('"');
+      }
+      o->append("/>");
+    }
+    o->append("<text");
+    Attr(o, "x", x + (LEGEND_SWATCH + 6) * T);
+    Attr(o, "y", y);
+    ColourAttr(o, "fill", 15);
+    o->append(" stroke=\"none\" dominant-baseline=\"central\">");
+    Text(o, e.text);
+    o->append("</text></g>\n");
   }
   o->append("</g>\n");
 }
@@ -745,6 +805,9 @@ std::string ReadOptions(const CommandLine& line, SvgOptions* o) {
       o->settings.walllevel = view.walllevel;
     } else if (name == "--labels") {
       if (!ParseSvgLabels(v, &o->settings)) return "--labels takes sectors,walls,sprites,tags, not " + v;
+    } else if (name == "--theme") {
+      if (v != "dark" && v != "light") return "--theme takes dark or light, not " + v;
+      o->settings.light = v == "light";
     } else if (name == "--links") {
       if (!SplitRecord(v, &o->linkkind, &o->linknumber) ||
           !RecordKindOf(o->linkkind, &o->linkfrom.kind) ||
@@ -809,14 +872,19 @@ bool ParseSvgLabels(const std::string& text, SvgSettings* st) {
 }
 
 std::string LevelSvg(const Tmap* map, const SvgSettings& settings) {
+  Current = settings.light ? &LIGHT : &DARK;
   const Frame f = MakeFrame(map, settings);
   std::string o;
   o.reserve(256 + static_cast<size_t>(map->numwalls) * 200 + static_cast<size_t>(map->numsprites) * 400 +
             static_cast<size_t>(map->numsectors) * 120);
   o.append("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" "
            "xmlns:xlink=\"http://www.w3.org/1999/xlink\" version=\"1.1\"");
-  Attr(&o, "width", f.width);
-  Attr(&o, "height", f.height);
+  // With a scale asked for, the picture has its size in pixels; without one, only its viewBox,
+  // so that a browser fits it to the window.
+  if (settings.scale != 0) {
+    Attr(&o, "width", f.width);
+    Attr(&o, "height", f.height);
+  }
   o.append(" viewBox=\"");
   Int(&o, f.minx);
   o.push_back(' ');
@@ -835,12 +903,13 @@ std::string LevelSvg(const Tmap* map, const SvgSettings& settings) {
   o.append(STYLE);
   ArrowDefs(map, settings, f, &o);
   std::vector<Label> labels;
-  Sectors(map, settings, &o, &labels);
-  const LineState after_walls = Walls(map, settings, &o, &labels);
+  Sectors(map, settings, f, &o, &labels);
+  const LineState after_walls = Walls(map, settings, f, &o, &labels);
   Sprites(map, settings, f, after_walls, &o, &labels);
   Marks(map, settings, f, &o);
   Labels(labels, f, &o);
   Start(map, f, &o);
+  Legend(settings, f, &o);
   o.append("</svg>\n");
   return o;
 }
@@ -880,7 +949,8 @@ int SvgCommand(const CommandLine& line, std::string* usage) {
     AddPick(map, o.linkfrom, &o.settings.marks);
   }
   if (o.find_given)
-    for (const RecordRef& r : FindMatches(map, element, o.find)) o.settings.marks.push_back({r, MARK_COLOUR, "match"});
+    for (const RecordRef& r : FindMatches(map, element, o.find))
+      o.settings.marks.push_back({r, SVG_MATCH_COLOUR, "match"});
   const std::string svg = LevelSvg(map, o.settings);
   ReleaseToolNames();
   MapFree(map);

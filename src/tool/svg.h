@@ -14,11 +14,15 @@ constexpr int64_t SVG_FIT_PIXELS = 4096;
 // The scales the picture takes, map units per pixel.
 constexpr int32_t SVG_MIN_SCALE = 1, SVG_MAX_SCALE = 32767;
 
+// The picture's colours: the palette's 16 and, beside them, the find matches' own, which no
+// drawing rule uses (the window marks them in the links' green; here they are told apart).
+constexpr int SVG_MATCH_COLOUR = 16, SVG_COLOURS = 17;
+
 // A record marked over the plan as the window marks it: a sprite boxed, a wall or a sector's
 // walls drawn solid, in one colour.
 struct SvgMark {
   RecordRef ref;     // a record outside its array is left out
-  int colour;        // palette index
+  int colour;        // palette index, or SVG_MATCH_COLOUR
   const char* role;  // the mark's class beside "mark": "link", "match", "pick"
   bool thick = true;  // false: one pixel wide (a picked sector's outline)
 };
@@ -28,6 +32,7 @@ struct SvgSettings {
   int16_t spritelevel = 5;
   int16_t walllevel = 0;
   bool label_sectors = false, label_walls = false, label_sprites = false, label_tags = false;
+  bool light = false;  // --theme light: on white, the palette mapped for paper
   std::vector<SvgMark> marks;  // drawn over the plan, in order
 };
 

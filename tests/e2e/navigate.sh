@@ -1,7 +1,7 @@
 # The navigation extras in the real window: the wheel (buttons 4 and 5) zooms at the pointer, a
 # middle-button drag pans, x cuts the plan at the frame, Home fits the level, c shows the status
-# line, F1 the help panel, F5 reloads the map and then the file is watched. After each step the
-# window must show what plantool render draws for the view the step leads to.
+# line, F1 the help panel, t the labels, F5 reloads the map and then the file is watched. After
+# each step the window must show what plantool render draws for the view the step leads to.
 # Usage: bash navigate.sh BINDIR SOURCEDIR
 set -u
 . "$(dirname "$0")/xsession.bash"
@@ -70,6 +70,10 @@ xdotool key F1
 expect help -- --fit --clip --status 6,6 --help-screen
 xdotool key Escape  # closes the panel only
 expect closed -- --fit --clip --status 6,6
+xdotool key t t  # the labels: sector numbers and tags, then wall numbers too
+expect labelled -- --fit --clip --status 6,6 --labels walls
+xdotool key t  # and off
+expect unlabelled -- --fit --clip --status 6,6
 
 # F5 reads the changed file (row 7 then tells of the reload: not compared); from then on a
 # save is seen without a key.
@@ -84,4 +88,4 @@ xdotool key Escape
 wait_exit
 [ "$VIEWER_RC" = 0 ] || fail "planview ended with $VIEWER_RC: $(cat err.txt)"
 expect_report "navigation run"
-echo "ok: wheel in and out, middle drag, x, Home, c, F1, F5 and the file watch"
+echo "ok: wheel in and out, middle drag, x, Home, c, F1, t, F5 and the file watch"

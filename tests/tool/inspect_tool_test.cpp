@@ -321,6 +321,7 @@ TEST_F(Tool, RenderPickLinksAndFindAreTheWindowsScreen) {
        {{600, 370, 0, 0, {'+', '+', '+', '+', '+', '+', '+', '+', '+', '+', 'x'}}}},
       {"status", {"--status", "100,120"}, {{100, 120, 0, 0, {'c'}}}},
       {"help", {"--help-screen"}, {{600, 370, 0, 0, {0, 59}}}},
+      {"labels", {"--labels", "walls"}, {{600, 370, 0, 0, {'t', 't'}}}},
   };
   for (const auto& c : cases) {
     std::vector<std::string> args = {"render", "level.map", "-o", "out.png"};
@@ -341,11 +342,16 @@ TEST_F(Tool, RenderPickLinksAndFindAreTheWindowsScreen) {
                          : name.rfind("pick", 0) == 0        ? 12
                          : name == "fit" || name == "clip"   ? 15
                          : name == "status" || name == "help" ? 7
+                         : name == "labels"                   ? 10
                                                               : MARK_COLOUR;
     EXPECT_NE(std::count(png.begin(), png.end(), want), 0) << c.name;
     if (name == "clip") {  // and the cut walls are what the classic plan leaves out
       ASSERT_EQ(Tool_({"render", "level.map", "-o", "plain.png", "--zoom", "10"}).status, 0);
       EXPECT_NE(PngIndices(dir + "/plain.png"), png);
+    }
+    if (name == "labels") {  // the labels of t once are not those of t twice
+      ASSERT_EQ(Tool_({"render", "level.map", "-o", "sectors.png", "--labels", "sectors"}).status, 0);
+      EXPECT_NE(PngIndices(dir + "/sectors.png"), png);
     }
   }
 }
@@ -356,6 +362,7 @@ TEST_F(Tool, RenderRefusesRecordsOutsideTheLevelAndBadQueries) {
       {"--links", "sector:-1"},  {"--find", "colour red"},   {"--match", "2"},
       {"--find", "tag 5", "--match", "4"},                  {"--pick", "wall:1", "--select", "0"},
       {"--find", "tag 5 lotag"},
+      {"--labels", "tags"},
   };
   for (const auto& opts : bad) {
     std::vector<std::string> args = {"render", "level.map", "-o", "bad.png"};

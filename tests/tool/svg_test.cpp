@@ -4,7 +4,9 @@
 #include <libxml/xpath.h>
 #include <libxml/xpathInternals.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <climits>
 #include <cstdlib>
 #include <functional>
@@ -261,7 +263,8 @@ TEST(SvgSprites, EachDrawnSpriteIsOneGroupWithItsClassColourAndFigure) {
   const Case cases[] = {
       {Sprite(21), "sprite item", "path", "#5f5"},
       {Sprite(1680), "sprite enemy", "path", "#f55"},
-      {Sprite(1680, 0, 1), "sprite netgame", "path", "#00a"},
+      // dark blue, which hardly shows on black, is drawn a brighter blue
+      {Sprite(1680, 0, 1), "sprite netgame", "path", "#28f"},
       {Sprite(1405), "sprite start-point", "path", "#55f"},
       {Sprite(700, 0x10), "sprite wall-flat", "path", "#aaa"},
       {Sprite(700, 0x11), "sprite blocking", "path", "#f5f"},
@@ -365,9 +368,22 @@ TEST(SvgFrame, ViewBoxHoldsEveryWallPointSpriteAndTheStartAtTheScale) {
   EXPECT_TRUE(inside(512, -250000));
   // The default scale is the smallest at which the 1600000 units across fit 4096 pixels.
   const int64_t scale = (1600000 + 4095) / 4096;
-  EXPECT_EQ(std::stoll(Attr(svg.All("/s:svg")[0], "width")) * scale, b.w);
-  EXPECT_EQ(std::stoll(Attr(svg.All("/s:svg")[0], "height")) * scale, b.h);
   EXPECT_EQ(SvgFitScale(m), scale);
+  // Without a scale asked for, the picture has no size of its own, so a browser fits it to the
+  // window; asked for, its pixels at that scale.
+  EXPECT_EQ(Attr(svg.All("/s:svg")[0], "width"), "");
+  EXPECT_EQ(Attr(svg.All("/s:svg")[0], "height"), "");
+  SvgSettings st;
+  st.scale = static_cast<int32_t>(scale);
+  Svg sized(SvgOf(m, st));
+  const ViewBox sb = ViewBoxOf(sized);
+  EXPECT_EQ(sb.x, b.x);
+  EXPECT_EQ(sb.y, b.y);
+  EXPECT_EQ(std::stoll(Attr(sized.All("/s:svg")[0], "width")) * scale, sb.w);
+  EXPECT_EQ(std::stoll(Attr(sized.All("/s:svg")[0], "height")) * scale, sb.h);
+  // Thin walls a pixel and a half wide where the picture is fitted to a window, one at a scale.
+  EXPECT_EQ(Attr(svg.Id("walls"), "stroke-width"), "1.5");
+  EXPECT_EQ(Attr(sized.Id("walls"), "stroke-width"), "1");
   MapFree(m);
 }
 
@@ -464,6 +480,122 @@ TEST(SvgLabels, NumbersSitInsideTheirRecordsAndTagsShowWhereNotZero) {
   MapFree(m);
 }
 
+TEST(SvgLabels, APairsWallsAreLabelledOnceAndCrowdedLabelsGiveWay) {
+  Tmap* m = RoomRow(2);
+  const int a = SharedWall(m), b = m->wall[a].nextwall;
+  const int lo = std::min(a, b), hi = std::max(a, b);
+  SvgSettings st;
+  ASSERT_TRUE(ParseSvgLabels("walls,tags", &st));
+  {
+    Svg svg(SvgOf(m, st));
+    EXPECT_EQ(Content(svg.Id("label-wall-" + std::to_string(lo))), std::to_string(lo) + "/" + std::to_string(hi));
+    EXPECT_EQ(svg.Id("label-wall-" + std::to_string(hi)), nullptr);
+  }
+  // Sides whose tags differ keep a label each.
+  m->wall[hi].lotag = 5;
+  {
+    Svg svg(SvgOf(m, st));
+    EXPECT_EQ(Content(svg.Id("label-wall-" + std::to_string(lo))), std::to_string(lo));
+    EXPECT_EQ(Content(svg.Id("label-wall-" + std::to_string(hi))), std::to_string(hi) + " L5");
+  }
+  MapFree(m);
+  // Rooms a few pixels wide: their numbers cannot all stand where they belong.
+  Tmap* row = RoomRow(60);
+  SvgSettings crowd;
+  crowd.scale = 300;
+  ASSERT_TRUE(ParseSvgLabels("sectors,walls", &crowd));
+  Svg svg(SvgOf(row, crowd));
+  const auto texts = svg.All("//s:g[@id='labels']/s:text");
+  const int64_t font = std::stoll(Attr(svg.Id("labels"), "font-size"));
+  struct Box {
+    int64_t l, t, r, b;
+  };
+  std::vector<Box> boxes;
+  for (xmlNodePtr n : texts) {
+    // A monospace glyph is at most three fifths of the font size wide.
+    const int64_t x = std::stoll(Attr(n, "x")), y = std::stoll(Attr(n, "y"));
+    const int64_t w = static_cast<int64_t>(Content(n).size()) * font * 3 / 5;
+    const int64_t left = Attr(n, "text-anchor") == "middle" ? x - w / 2 : x;
+    // (less a pixel each side: the picture's points are whole pixels)
+    boxes.push_back({left + crowd.scale, y - font / 2 + crowd.scale, left + w - crowd.scale, y + font / 2 - crowd.scale});
+  }
+  EXPECT_GT(boxes.size(), 10u);
+  EXPECT_LT(boxes.size(), 60u + 240u);  // some were left out
+  for (size_t i = 0; i < boxes.size(); ++i)
+    for (size_t j = 0; j < i; ++j)
+      EXPECT_FALSE(boxes[i].l < boxes[j].r && boxes[j].l < boxes[i].r && boxes[i].t < boxes[j].b &&
+                   boxes[j].t < boxes[i].b)
+          << Content(texts[i]) << " over " << Content(texts[j]);
+  MapFree(row);
+}
+
+// ---- themes and the legend ----
+
+struct Rgb {
+  double r, g, b;
+};
+Rgb RgbOf(const std::string& c) {
+  auto hex = [](char h) { return std::isdigit(static_cast<unsigned char>(h)) ? h - '0' : std::tolower(h) - 'a' + 10; };
+  if (c.size() == 4) return {hex(c[1]) * 17 / 255.0, hex(c[2]) * 17 / 255.0, hex(c[3]) * 17 / 255.0};
+  return {(hex(c[1]) * 16 + hex(c[2])) / 255.0, (hex(c[3]) * 16 + hex(c[4])) / 255.0, (hex(c[5]) * 16 + hex(c[6])) / 255.0};
+}
+// The contrast of two colours as readability guides measure it: 1 (the same) to 21.
+double Contrast(const std::string& a, const std::string& b) {
+  auto lum = [](const Rgb& c) {
+    auto lin = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * lin(c.r) + 0.7152 * lin(c.g) + 0.0722 * lin(c.b);
+  };
+  const double la = lum(RgbOf(a)), lb = lum(RgbOf(b));
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+TEST(SvgThemes, EveryColourStandsOutFromThePaperAndTheLegendNamesIt) {
+  std::string dir = ScratchDir();
+  Tmap* m = BuildDemoLevel();
+  WriteFile(dir + "/level.map", MapBytes(m));
+  MapFree(m);
+  const struct {
+    const char* theme;
+    const char* paper;
+  } themes[] = {{"dark", "#000"}, {"light", "#fff"}};
+  for (const auto& t : themes) {
+    RunResult r = RunProgram("plantool", {"svg", "level.map", "-o", "-", "--theme", t.theme, "--labels",
+                                          "sectors,walls,sprites,tags", "--links", "sprite:13", "--find", "tag 1"},
+                             dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    Svg svg(r.out);
+    ASSERT_TRUE(svg.WellFormed());
+    EXPECT_EQ(Attr(svg.Id("background"), "fill"), t.paper) << t.theme;
+    // What the plan, the marks and the labels draw, and what the legend shows.
+    std::set<std::string> colours, dashes, legend_colours, legend_dashes;
+    for (xmlNodePtr n : svg.All("//s:defs//* | //s:g[@id='walls' or @id='sprites' or @id='marks' or @id='labels' or "
+                                "@id='start']/descendant-or-self::*")) {
+      for (const char* a : {"stroke", "fill"})
+        if (!Attr(n, a).empty() && Attr(n, a) != "none") colours.insert(Attr(n, a));
+      if (!Attr(n, "stroke-dasharray").empty()) dashes.insert(Attr(n, "stroke-dasharray"));
+    }
+    for (xmlNodePtr e : svg.All("//s:g[@id='legend']/s:g")) {
+      xmlNodePtr first = xmlFirstElementChild(e);  // the stroke, or the sample label
+      legend_colours.insert(Attr(first, std::string(reinterpret_cast<const char*>(first->name)) == "text" ? "fill" : "stroke"));
+      if (!Attr(first, "stroke-dasharray").empty()) legend_dashes.insert(Attr(first, "stroke-dasharray"));
+      EXPECT_FALSE(Content(e).empty());
+    }
+    ASSERT_FALSE(colours.empty());
+    for (const std::string& c : colours) {
+      EXPECT_GE(Contrast(c, t.paper), 2.5) << t.theme << ": " << c;
+      EXPECT_TRUE(legend_colours.count(c)) << t.theme << ": the legend does not name " << c;
+    }
+    for (const std::string& d : dashes) EXPECT_TRUE(legend_dashes.count(d)) << t.theme << ": dash " << d;
+    // Links, matches and sector labels are told apart.
+    const auto links = svg.All("//s:g[@id='marks']/*[contains(@class,'link')]");
+    const auto matches = svg.All("//s:g[@id='marks']/*[contains(@class,'match')]");
+    ASSERT_FALSE(links.empty() || matches.empty()) << t.theme;
+    const std::string link = Attr(links[0], "stroke"), match = Attr(matches[0], "stroke");
+    const std::string sector = Attr(svg.Id("label-sector-0"), "fill");
+    EXPECT_EQ((std::set<std::string>{link, match, sector}).size(), 3u) << link << " " << match << " " << sector;
+  }
+}
+
 // ---- marks ----
 
 TEST(SvgMarks, LinksAndFindMarkWhatTheWindowMarks) {
@@ -488,8 +620,9 @@ TEST(SvgMarks, LinksAndFindMarkWhatTheWindowMarks) {
   EXPECT_EQ(marks(links, "pick"), (std::set<std::string>{"mark pick sprite 0 #f55", "mark pick sector 0 #5f5"}));
   r = RunProgram("plantool", {"svg", "level.map", "-o", "-", "--find", "tag 12"}, dir);
   ASSERT_EQ(r.status, 0) << r.err;
+  // Matches in a colour of their own, apart from the links' green.
   EXPECT_EQ(marks(Svg(r.out), "match"),
-            (std::set<std::string>{"mark match sprite 0 #0a0", "mark match wall 5 #0a0", "mark match sector 1 #0a0"}));
+            (std::set<std::string>{"mark match sprite 0 #f80", "mark match wall 5 #f80", "mark match sector 1 #f80"}));
 }
 
 // ---- the command ----

@@ -238,6 +238,11 @@ describe('real input events as the window takes them', () => {
     ['the right arrow', (p) => p.keyboard.press('ArrowRight'), ['--centre', `${start.x + 490},${start.y}`]],
     ['w', (p) => p.keyboard.type('w'), ['--wall-level', '1']],
     ['s', (p) => p.keyboard.type('s'), ['--sprite-level', '0']],
+    ['t twice', async (p) => {
+      await p.keyboard.type('t');
+      await settle(p);
+      await p.keyboard.type('t');
+    }, ['--labels', 'walls']],
     ['a right click', (p) => rightClick(p, false), ['--centre', toMap(far, start).join(','), '--zoom', '1']],
     ['Shift and a right click', (p) => rightClick(p, true), ['--centre', toMap(far, start).join(','), '--zoom', '-1']],
     // The wheel zooms about the point under the pointer: at the plan's centre, a plain zoom.
