@@ -68,6 +68,7 @@ int16_t PointerWheel() { return TakeWheelNotches(&wheel); }
 int DisplayOpen(const char* title, const char** why) {
   (void)title;
   *why = nullptr;
+  CatchTerminate();
   return 0;
 }
 void DisplayClose() {}
