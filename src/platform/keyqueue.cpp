@@ -39,6 +39,12 @@ void CatchTerminate() {
 #endif
 }
 
+void ReleaseTerminate() {
+#if !defined(__wasi__)
+  signal(SIGTERM, SIG_DFL);
+#endif
+}
+
 void KeyQueue(int code) { Keys().push_back(code); }
 void KeyQueueClear() {
   Keys().clear();

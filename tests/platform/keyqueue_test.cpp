@@ -21,7 +21,10 @@ TEST(KeyQueue, SigtermIsTheQuitRequestOfAClosedWindow) {
   ASSERT_EQ(raise(SIGTERM), 0);
   EXPECT_EQ(KeyRead(), 27);
   KeyQueueClear();
-  signal(SIGTERM, SIG_DFL);
+  ReleaseTerminate();
+  struct sigaction now = {};
+  sigaction(SIGTERM, nullptr, &now);
+  EXPECT_EQ(now.sa_handler, SIG_DFL);  // the signal's default again once the display closed
 }
 
 }  // namespace

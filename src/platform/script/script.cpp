@@ -71,7 +71,7 @@ int DisplayOpen(const char* title, const char** why) {
   CatchTerminate();
   return 0;
 }
-void DisplayClose() {}
+void DisplayClose() { ReleaseTerminate(); }
 void DisplayPresent() { VideoDirty = false; }
 void DisplaySetTitle(const char* title) { (void)title; }
 

@@ -165,7 +165,10 @@ int DisplayOpen(const char* title, const char** why) {
   return 0;
 }
 
-void DisplayClose() { Teardown(); }
+void DisplayClose() {
+  Teardown();
+  ReleaseTerminate();
+}
 
 void DisplayPresent() {
   if (!win.window) {
