@@ -372,8 +372,9 @@ struct Places {
 
 Places PlacesOf(const Tmap* map) {
   Places p;
-  p.sectorbox = SectorBoxes(map, &p.budget, &p.placed);
+  // In the order the lines come: the walls' sectors, then the sectors' boxes.
   if (SpendWork(&p.budget, uint64_t{map->numwalls} + map->numsectors)) p.wallsector = WallFirstSectors(map);
+  p.sectorbox = SectorBoxes(map, &p.budget, &p.placed);
   return p;
 }
 
@@ -440,8 +441,13 @@ void PrintRecords(const Tmap* map, const std::string& path, const char* what, co
                   const std::vector<RecordRef>& refs, const std::vector<Link>* links, bool json) {
   for (size_t k = 0; k < refs.size(); ++k) {
     if (!Placed(p, refs[k])) {
-      if (json) ConPrintf("{\"record\": \"file\", \"partial\": true, \"walls\": %llu}\n",
-                          static_cast<unsigned long long>(p.budget.spent));
+      if (json) {
+        JsonObject o;
+        JsonAddText(&o, "record", "file");
+        JsonAddBool(&o, "partial", true);
+        JsonAddInt(&o, "walls", static_cast<int64_t>(p.budget.spent));
+        ConPrintf("%s\n", JsonText(o).c_str());
+      }
       ErrorLine("plantool: " + path + ": " + what + " stopped after " + std::to_string(p.budget.spent) +
                 " walls: result partial");
       return;
