@@ -1,5 +1,7 @@
 // The inspection extras per main-loop pass on the stress and limits levels: the wall and sector
-// picks under a moving pointer, the tag-link scan, a find query and the t labels.
+// picks under a moving pointer, the tag-link scan, a find query and the t labels; and on the
+// hostile levels whose sectors all list one long wall run, the window's find, a redraw with its
+// marks and the first pick (its grid built).
 #include <benchmark/benchmark.h>
 
 #include "interaction/inspect.h"
@@ -105,8 +107,47 @@ void BM_LevelLabels(benchmark::State& state, Tmap* (*make)()) {
   for (auto _ : state) benchmark::DoNotOptimize(LevelLabels(map, LabelModeKinds(LABELS_WALLS)));
 }
 
+// Enter at the find prompt with "tile 0", which matches every wall and sector, and the plan
+// drawn again with the marks, as the window does.
+void BM_WindowFind(benchmark::State& state, Tmap* (*make)()) {
+  Tmap* map = Started(make);
+  for (auto _ : state) {
+    if (InspectRunQuery(map, "tile 0")) RedrawAll(map);
+  }
+  if (Inspect.partial) state.SkipWithError("the marks were cut");
+  ResetInspect();
+}
+
+// A redraw with every wall and sector marked.
+void BM_MarksRedraw(benchmark::State& state, Tmap* (*make)()) {
+  Tmap* map = Started(make);
+  InspectRunQuery(map, "tile 0");
+  for (auto _ : state) RedrawAll(map);
+  ResetInspect();
+}
+
+// The first sector pick of a level: its grid built, then the pick.
+void BM_FirstPick(benchmark::State& state, Tmap* (*make)()) {
+  Tmap* map = Started(make);
+  for (auto _ : state) {
+    InspectForget();
+    benchmark::DoNotOptimize(SectorAtPoint(map, {ScreenXMapX(319), ScreenYMapY(192)}));
+  }
+}
+
 }  // namespace
 
+BENCHMARK_CAPTURE(BM_WindowFind, shared_run, SharedRun)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WindowFind, shared_runs_overlap, SharedRunsOverlap)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WindowFind, shared_runs_nested, SharedRunsNested)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_MarksRedraw, shared_run, SharedRun)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_MarksRedraw, shared_runs_overlap, SharedRunsOverlap)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FirstPick, shared_run, SharedRun)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FirstPick, shared_runs_overlap, SharedRunsOverlap)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FirstPick, shared_runs_nested, SharedRunsNested)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SectorPick, shared_run, SharedRun)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SectorPick, shared_runs_overlap, SharedRunsOverlap)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_StatusLine, shared_runs_overlap, SharedRunsOverlap)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_StatusLine, stress, StressLevel)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_WallPick, stress, StressLevel)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_WallPick, limits, LimitsLevel)->Unit(benchmark::kMicrosecond);

@@ -1,6 +1,7 @@
 // Generated benchmark levels: a grid of eight-wall rooms with walls and sprites of every kind.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
@@ -88,3 +89,41 @@ inline Tmap* GridLevel(int numsectors, int numwalls, int numsprites, int32_t spr
 // The level at the format's usual limits, and the stress level of 65535 walls and sprites.
 inline Tmap* LimitsLevel() { return GridLevel(1024, 8192, 4096); }
 inline Tmap* StressLevel() { return GridLevel(4096, 65535, 65535); }
+
+// The hostile level: 65535 sectors that all list one loop of 32767 walls round a circle (shape
+// 0), or runs that overlap without being the same (1: starting in the first half, stopping a
+// little short of the end; 2: nested round the loop's middle). Every wall and sector has tile 0
+// and lotag 7, so one find or link matches them all.
+inline Tmap* SharedRunLevel(int shape) {
+  constexpr int kSectors = 65535, kWalls = 32767;
+  Tmap* map = MapNew();
+  MapResize(map, kSectors, kWalls, 0);
+  for (int i = 0; i < kWalls; ++i) {
+    Twall& w = map->wall[i];
+    std::memset(&w, 0, sizeof w);
+    const double a = 6.283185307179586 * i / kWalls;
+    w.x = static_cast<int32_t>(std::lround(1048576.0 * std::cos(a)));
+    w.y = static_cast<int32_t>(std::lround(1048576.0 * std::sin(a)));
+    w.point2 = static_cast<int16_t>((i + 1) % kWalls);
+    w.nextwall = w.nextsector = -1;
+    w.lotag = 7;
+  }
+  for (int s = 0; s < kSectors; ++s) {
+    Tsector& c = map->sector[s];
+    int32_t ptr = 0, num = kWalls;
+    if (shape == 1) {
+      ptr = s % (kWalls / 2);
+      num = kWalls - ptr - s % 97;
+    } else if (shape == 2) {
+      ptr = (s % (kWalls / 2)) / 2;
+      num = kWalls - 2 * ptr;
+    }
+    c.wallptr = static_cast<int16_t>(ptr);
+    c.wallnum = static_cast<int16_t>(num);
+    c.lotag = 7;
+  }
+  return map;
+}
+inline Tmap* SharedRun() { return SharedRunLevel(0); }
+inline Tmap* SharedRunsOverlap() { return SharedRunLevel(1); }
+inline Tmap* SharedRunsNested() { return SharedRunLevel(2); }

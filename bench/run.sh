@@ -33,7 +33,7 @@ pin=""
 if command -v taskset >/dev/null; then pin="taskset -c 1"; fi
 
 if [ "$check" = 0 ]; then
-  for b in lines_bench redraw_bench select_bench render_process_bench check_bench fit_bench inspect_bench svg_process_bench; do
+  for b in lines_bench redraw_bench select_bench render_process_bench check_bench fit_bench inspect_bench svg_process_bench hostile_process_bench; do
     echo "== $b"
     # Repetitions of the benchmarks interleaved, so that a spell of load on a shared machine
     # falls on all of them alike rather than on whichever ran then.

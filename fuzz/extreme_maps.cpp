@@ -2,6 +2,7 @@
 //
 // Every file is laid out by hand (little-endian, the version-7 record sizes 16/40/32/44), so
 // that counts can lie and indices can point anywhere without going through the level code.
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -334,6 +335,42 @@ Level Extremes() {
   return l;
 }
 
+// Sectors that all list one long wall run (a loop of `walls` walls round a circle), as a
+// hostile level does to make every walk over sectors' walls quadratic. shape 0: every sector
+// lists the whole run; 1: runs that overlap but differ (each starts somewhere in the first
+// half and stops short of the end by a little); 2: runs nested round the middle of the loop.
+// Every wall and sector has tile 0 and lotag 7, so one find or link matches them all.
+Level SharedRun(int sectors, int walls, int shape) {
+  Level l;
+  const double radius = 1 << 20;
+  for (int i = 0; i < walls; ++i) {
+    Wall w;
+    const double a = 6.283185307179586 * i / walls;
+    w.x = static_cast<int32_t>(std::lround(radius * std::cos(a)));
+    w.y = static_cast<int32_t>(std::lround(radius * std::sin(a)));
+    w.point2 = (i + 1) % walls;
+    w.lotag = 7;
+    l.walls.push_back(w);
+  }
+  for (int s = 0; s < sectors; ++s) {
+    Sector c;
+    c.lotag = 7;
+    if (shape == 0) {
+      c.wallptr = 0;
+      c.wallnum = walls;
+    } else if (shape == 1) {
+      c.wallptr = s % (walls / 2);
+      c.wallnum = walls - c.wallptr - s % 97;
+    } else {
+      c.wallptr = (s % (walls / 2)) / 2;
+      c.wallnum = walls - 2 * c.wallptr;
+    }
+    l.sectors.push_back(c);
+  }
+  l.start = {0, 0, 0, 0, 0};
+  return l;
+}
+
 std::vector<uint8_t> Header(uint32_t numsectors) {
   Out o;
   o.i32(7);
@@ -385,6 +422,13 @@ int main(int argc, char** argv) {
     Save("one_byte.map", b);
   }
   Save("empty.map", std::vector<uint8_t>{});
+
+  // 65535 sectors over one run of 32767 walls (4 MB), the same with differing runs, and a
+  // small one for the fuzz seeds.
+  Save("shared_run.map", SharedRun(65535, 32767, 0));
+  Save("shared_runs_overlap.map", SharedRun(65535, 32767, 1));
+  Save("shared_runs_nested.map", SharedRun(65535, 32767, 2));
+  Save("shared_run_small.map", SharedRun(300, 200, 1));
 
   // Tile-name files: a megabyte with no line end; a megabyte of definitions; one 10 kB token.
   {

@@ -144,6 +144,17 @@ valgrind_step() {
     if [ "$(stat -c %s "$m")" -lt 1000000 ]; then
       add_job render "$m" -o @PNG@ --method sectors --zoom -300 --sprite-level 0 --wall-level 2
     fi
+    add_job find --json "$m" tile 0
+    add_job links "$m" sector 0
+    # Sectors that all list one long wall run: every sector matched, linked and marked.
+    case "$m" in
+      */shared_run*)
+        add_job render "$m" -o @PNG@ --find "tile 0"
+        add_job render "$m" -o @PNG@ --pick sector:1 --status 320,200
+        add_job svg "$m" -o @PNG@ --find "tile 0" --labels sectors,walls,tags
+        add_job svg "$m" -o @PNG@ --links sector:0
+        ;;
+    esac
   done
   # Batches: every corpus file and extreme map in one run, read by worker processes.
   add_job stats --json "$top"/fuzz/corpus/map/* "$extreme"/*.map

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <unordered_set>
 
 #include "interaction/mouseu.h"
 #include "interaction/select.h"
@@ -24,9 +25,6 @@ namespace {
 constexpr int INFO_COLOUR = 11;    // the information lines' colour, as the sprite line's
 constexpr int PROMPT_COLOUR = 14;  // the find prompt and its answers
 constexpr int PICK_RADIUS = 4;     // pixels from the pointer to a pickable wall
-// Of the sectors whose box holds the pointer, at most this many walls are tested in a pass,
-// so a level whose sectors all overlap and claim every wall cannot stall the viewer.
-constexpr uint64_t SECTOR_PICK_BUDGET = 4000000;
 
 std::string Cut(std::string s) {
   if (s.size() > STRIP_COLUMNS) s.resize(STRIP_COLUMNS);
@@ -93,7 +91,26 @@ void BuildGrid(const Tmap* map) {
     return;
   Inspect.grid = BuildPlanGrid(map);
   Inspect.inwalk.assign(static_cast<size_t>(map->numwalls), 0);
-  WalkSectorWalls(map, [](int32_t w, int32_t) { Inspect.inwalk[static_cast<size_t>(w)] = 1; });
+  // The walls WalkSectorWalls visits, without walking every sector's whole run: a walk that
+  // reaches a wall with no more steps to go than an earlier walk had there visits nothing new
+  // (the walk from a wall is fixed by its point2 chain), so it stops; sectors listing one run
+  // cost one walk, and a walk round its own loop stops at its start.
+  std::vector<int32_t> steps(static_cast<size_t>(map->numwalls), 0);  // most steps left on arrival
+  WorkBudget budget;
+  for (int32_t s = 0; s < map->numsectors && !budget.cut; ++s) {
+    const Tsector& sec = map->sector[s];
+    int32_t w = sec.wallptr;
+    for (int32_t k = 0; k < sec.wallnum; ++k) {
+      if (!ValidWall(map, w)) break;
+      const int32_t n = map->wall[w].point2;
+      if (!ValidWall(map, n)) break;
+      const int32_t left = sec.wallnum - k;
+      if (steps[static_cast<size_t>(w)] >= left || !SpendWork(&budget, 1)) break;
+      steps[static_cast<size_t>(w)] = left;
+      Inspect.inwalk[static_cast<size_t>(w)] = 1;
+      w = n;
+    }
+  }
   Inspect.gridmap = map;
   Inspect.gridwall = map->wall;
   Inspect.gridsector = map->sector;
@@ -133,11 +150,43 @@ void Mark(const Tmap* map, RecordRef ref, int colour) {
   }
 }
 
-// The marks of links and matches, in one colour (black to erase them).
+// The marks of links and matches, in one colour (black to erase them). Every wall mark is the
+// same thick solid line in that colour, so a wall that many marks hold (sectors listing one run,
+// a matched wall in a matched sector) is drawn once, which gives the same pixels; the walls
+// drawn come from one budget, and a cut leaves the rest out (Inspect.partial).
 void DrawMarks(const Tmap* map, int colour) {
-  for (const RecordRef& r : Inspect.matches) Mark(map, r, colour);
+  std::vector<int32_t> held(static_cast<size_t>(map->numwalls) + 1, 0);  // +1 at a run's start, -1 past it
+  bool any = false;
+  auto take = [&](RecordRef r) {
+    if (!RecordExists(map, r)) return;
+    const size_t i = static_cast<size_t>(r.index);
+    if (r.kind == RECORD_SPRITE) {
+      MarkSprite(&map->sprite[i], colour);
+      return;
+    }
+    int32_t first = r.index, end = r.index + 1;
+    if (r.kind == RECORD_SECTOR) SectorMarkRun(&map->sector[i], map->numwalls, &first, &end);
+    if (first >= end) return;
+    ++held[static_cast<size_t>(first)];
+    --held[static_cast<size_t>(end)];
+    any = true;
+  };
+  for (const RecordRef& r : Inspect.matches) take(r);
   if (Inspect.linked)
-    for (const Link& l : Inspect.links) Mark(map, l.ref, colour);
+    for (const Link& l : Inspect.links) take(l.ref);
+  WorkBudget budget;
+  if (any) {
+    SetWallMarkColour(colour);
+    int32_t depth = 0;
+    for (int32_t w = 0; w < map->numwalls; ++w) {
+      depth += held[static_cast<size_t>(w)];
+      const Twall& wall = map->wall[w];
+      if (depth <= 0 || !ValidWall(map, wall.point2)) continue;
+      if (!SpendWork(&budget, 1)) break;
+      ShowWall(&wall, &map->wall[static_cast<size_t>(wall.point2)], WALL_MARK);
+    }
+  }
+  Inspect.partial = budget.cut;
 }
 
 bool AnyInspection() {
@@ -440,18 +489,23 @@ int32_t WallAtPixel(const Tmap* map, int16_t x, int16_t y) {
   return best;
 }
 
-int32_t SectorAtPoint(const Tmap* map, PlanPoint p) {
+int32_t SectorAtPoint(const Tmap* map, PlanPoint p, WorkBudget* budget) {
   BuildGrid(map);
+  WorkBudget own;
+  if (budget == nullptr) budget = &own;
   std::vector<int32_t> cands;
   GridSectorsAt(Inspect.grid, p, &cands);
   int32_t best = -1;
   PlanWide bestarea = 0;
-  uint64_t work = 0;
+  // Runs already tested: a later sector with the same run has the same inside and area, and
+  // loses the tie to the lower index.
+  std::unordered_set<uint64_t> tested;
   for (int32_t s : cands) {
     int32_t first, last;
     if (!SectorRun(map, s, &first, &last)) continue;
-    work += static_cast<uint64_t>(last - first + 1);
-    if (work > SECTOR_PICK_BUDGET) break;
+    if (!tested.insert(uint64_t{static_cast<uint32_t>(first)} << 32 | static_cast<uint32_t>(last)).second)
+      continue;
+    if (!SpendWork(budget, static_cast<uint64_t>(last - first + 1))) break;
     if (!SectorContains(map, s, p)) continue;
     const PlanArea2 a2 = SectorArea2(map, s);
     const PlanWide area = static_cast<PlanWide>(a2 < 0 ? -a2 : a2);
@@ -638,7 +692,7 @@ void DrawInspectRows(const Tmap* map) {
     if (shown.size() > room) shown = shown.substr(shown.size() - room);
     DrawStripRow(6, "find: " + shown, PROMPT_COLOUR);
   } else if (!Inspect.findline.empty()) {
-    DrawStripRow(6, Inspect.findline, PROMPT_COLOUR);
+    DrawStripRow(6, Inspect.findline + (Inspect.partial ? "  partial" : ""), PROMPT_COLOUR);
   }
 }
 

@@ -41,6 +41,7 @@ struct Tinspect {
   std::vector<RecordRef> matches; // the last query's matches
   int32_t match = -1;             // the current match, -1 none
   std::string findline;           // row 6 when the prompt is closed ("match 1 of 3")
+  bool partial = false;           // the last drawing of the marks ran out of its work budget
   // The hover pick is worked out again only when the pointer or the view changed.
   bool hoverset = false;          // hoverkey holds the last hover's inputs
   HoverKey hoverkey;
@@ -117,8 +118,9 @@ bool WallDrawnNow(const Tmap* map, int32_t wall);
 // pixel (x, y), within 4 pixels, the lowest index on a tie; -1 none.
 int32_t WallAtPixel(const Tmap* map, int16_t x, int16_t y);
 // The sector whose inside holds the map point; of nested ones, the smallest in area, the
-// lowest index on a tie; -1 none.
-int32_t SectorAtPoint(const Tmap* map, PlanPoint p);
+// lowest index on a tie; -1 none. Sectors listing the same run are tested once; the walls
+// tested come from the budget (its own when null), and a cut gives the best found before it.
+int32_t SectorAtPoint(const Tmap* map, PlanPoint p, WorkBudget* budget = nullptr);
 
 // ---- The window's steps (each gives 1 when the plan must be drawn again) ----
 

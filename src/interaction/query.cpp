@@ -127,7 +127,8 @@ void RecordTags(const Tmap* map, RecordRef ref, uint16_t* lotag, uint16_t* hitag
   }
 }
 
-bool RecordPoint(const Tmap* map, RecordRef ref, int32_t* x, int32_t* y) {
+bool RecordPoint(const Tmap* map, RecordRef ref, int32_t* x, int32_t* y,
+                 const std::vector<PlanBox>* sectorboxes) {
   if (!RecordExists(map, ref)) return false;
   const size_t i = static_cast<size_t>(ref.index);
   if (ref.kind == RECORD_SPRITE) {
@@ -154,7 +155,7 @@ bool RecordPoint(const Tmap* map, RecordRef ref, int32_t* x, int32_t* y) {
     *y = map->wall[static_cast<size_t>(p)].y;
     return true;
   }
-  const PlanBox b = SectorBox(map, ref.index);
+  const PlanBox b = sectorboxes != nullptr ? (*sectorboxes)[i] : SectorBox(map, ref.index);
   if (b.empty) {
     *x = map->wall[static_cast<size_t>(first)].x;
     *y = map->wall[static_cast<size_t>(first)].y;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "map/geometry.h"
 #include "map/maptypes.h"
 #include "names/nameh.h"
 
@@ -30,7 +31,10 @@ void RecordTags(const Tmap* map, RecordRef ref, uint16_t* lotag, uint16_t* hitag
 // The map point a record stands for, where the view centres on it: a sprite's position, a
 // wall's midpoint (its own point when point2 is outside the array), the middle of a sector's
 // segment box (its first wall's point when it has no segment). False when there is none.
-bool RecordPoint(const Tmap* map, RecordRef ref, int32_t* x, int32_t* y);
+// sectorboxes: every sector's box (SectorBoxes), for callers placing many sectors; null: the
+// sector's run is walked here.
+bool RecordPoint(const Tmap* map, RecordRef ref, int32_t* x, int32_t* y,
+                 const std::vector<PlanBox>* sectorboxes = nullptr);
 
 // ---- Tag links ----
 

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/keyboard.h"
+
 namespace {
 
 __extension__ typedef __int128 Wide;
@@ -88,12 +90,15 @@ struct BoxTree {
     for (size_t i = 0; i < n; ++i) node[n + i] = leaves[i];
     for (size_t i = n; i-- > 1;) node[i] = Join(node[2 * i], node[2 * i + 1]);
   }
-  PlanBox Query(size_t first, size_t last) const {  // inclusive
+  // Inclusive; *nodes (when given) gets the number of nodes joined.
+  PlanBox Query(size_t first, size_t last, uint64_t* nodes = nullptr) const {
     PlanBox r = kNoBox;
+    uint64_t k = 0;
     for (size_t l = first + n, h = last + n + 1; l < h; l >>= 1, h >>= 1) {
-      if (l & 1) r = Join(r, node[l++]);
-      if (h & 1) r = Join(r, node[--h]);
+      if (l & 1) r = Join(r, node[l++]), ++k;
+      if (h & 1) r = Join(r, node[--h]), ++k;
     }
+    if (nodes) *nodes = k;
     return r;
   }
 };
@@ -177,6 +182,23 @@ uint64_t Gather(const PlanGrid& g, const CellRange& r, const std::vector<uint32_
 
 }  // namespace
 
+bool SpendWork(WorkBudget* budget, uint64_t walls) {
+  if (budget->cut) return false;
+  const uint64_t before = budget->spent;
+  if (walls > budget->left) {
+    budget->cut = true;
+    return false;
+  }
+  budget->left -= walls;
+  budget->spent += walls;
+  // A quit (the window closed, SIGTERM) ends long work between steps.
+  if ((before >> 16) != (budget->spent >> 16) && QuitRequested()) {
+    budget->cut = true;
+    return false;
+  }
+  return true;
+}
+
 bool SectorRun(const Tmap* map, int32_t sector, int32_t* first, int32_t* last) {
   if (!ValidSector(map, sector)) return false;
   const Tsector& sec = map->sector[sector];
@@ -251,6 +273,56 @@ PlanBox SectorBox(const Tmap* map, int32_t sector) {
                      false});
   }
   return box;
+}
+
+std::vector<PlanBox> SectorBoxes(const Tmap* map, WorkBudget* budget, int32_t* placed) {
+  std::vector<PlanBox> boxes(map->numsectors, kNoBox);
+  if (placed) *placed = map->numwalls == 0 ? map->numsectors : 0;
+  if (map->numsectors == 0 || map->numwalls == 0 || !SpendWork(budget, map->numwalls)) return boxes;
+  std::vector<PlanBox> walls(map->numwalls, kNoBox);
+  for (uint32_t w = 0; w < map->numwalls; ++w) {
+    PlanPoint a, b;
+    if (Segment(map, static_cast<int32_t>(w), &a, &b))
+      walls[w] = {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y),
+                  false};
+  }
+  const BoxTree tree(walls);
+  for (uint32_t s = 0; s < map->numsectors; ++s) {
+    int32_t first, last;
+    if (SectorRun(map, static_cast<int32_t>(s), &first, &last)) {
+      uint64_t nodes = 0;
+      const PlanBox box = tree.Query(static_cast<size_t>(first), static_cast<size_t>(last), &nodes);
+      if (!SpendWork(budget, nodes)) break;
+      boxes[s] = box;
+    }
+    if (placed) *placed = static_cast<int32_t>(s) + 1;
+  }
+  return boxes;
+}
+
+std::vector<int32_t> WallFirstSectors(const Tmap* map) {
+  const auto n = static_cast<int32_t>(map->numwalls);
+  std::vector<int32_t> of(static_cast<size_t>(n), -1);
+  // next[w]: the first wall from w on that no sector holds yet (n: none), its paths halved.
+  std::vector<int32_t> next(static_cast<size_t>(n) + 1);
+  for (int32_t w = 0; w <= n; ++w) next[static_cast<size_t>(w)] = w;
+  auto free_from = [&next](int32_t w) {
+    while (next[static_cast<size_t>(w)] != w) {
+      const int32_t up = next[static_cast<size_t>(next[static_cast<size_t>(w)])];
+      next[static_cast<size_t>(w)] = up;
+      w = up;
+    }
+    return w;
+  };
+  for (int32_t s = 0; s < map->numsectors; ++s) {
+    int32_t first, last;
+    if (!SectorRun(map, s, &first, &last)) continue;
+    for (int32_t w = free_from(first); w <= last; w = free_from(w + 1)) {
+      of[static_cast<size_t>(w)] = s;
+      next[static_cast<size_t>(w)] = w + 1;
+    }
+  }
+  return of;
 }
 
 PlanDistance2 SegmentDistance2(PlanPoint p, PlanPoint a, PlanPoint b) {

@@ -23,6 +23,24 @@ struct PlanBox {
   bool empty;  // true: it holds no point (the corners are then 0)
 };
 
+// ---- Bounded work over sectors ----
+
+// A hostile level can make every sector list the same long wall run, so any request that goes
+// over sectors' walls (a pick, the status line's sector, the marks, find's and links' places,
+// the svg's marks) pays from one budget of walls visited, and stops with what it has when the
+// budget runs out or the program was told to stop; its result is then partial. Work a wall
+// does the same for every sector that lists it is done once first, so that levels stay far
+// inside the budget however their runs overlap.
+constexpr uint64_t SECTOR_WORK_BUDGET = 4000000;  // walls visited per request
+struct WorkBudget {
+  uint64_t left = SECTOR_WORK_BUDGET;  // walls the request may still visit
+  uint64_t spent = 0;                  // walls visited so far
+  bool cut = false;                    // it ran out or a quit came: the result is partial
+};
+// Pays for `walls` walls' work: false, with the budget cut, when it cannot, or when a quit was
+// asked for meanwhile (looked at every 65536 walls, so that long work stays responsive).
+bool SpendWork(WorkBudget* budget, uint64_t walls);
+
 // The walls of sector s, first..last, when s is a sector and its run lies inside the wall
 // array (wallnum > 0); false otherwise.
 bool SectorRun(const Tmap* map, int32_t sector, int32_t* first, int32_t* last);
@@ -46,6 +64,15 @@ PlanBox LevelBox(const Tmap* map);
 PlanBox SpritesBox(const Tmap* map);
 // The box of sector s's segments; empty for a sector without segments.
 PlanBox SectorBox(const Tmap* map, int32_t sector);
+
+// The box of every sector (SectorBox of each), from one tree over the walls' segment boxes, so
+// that a wall many runs list is looked at once: the walls, then some 2 log2(walls) tree nodes a
+// sector, are paid from the budget. *placed (when given) gets how many sectors, from 0, have
+// their box: all of them unless the budget was cut; the rest get an empty box.
+std::vector<PlanBox> SectorBoxes(const Tmap* map, WorkBudget* budget, int32_t* placed = nullptr);
+// The sector each wall belongs to: the lowest whose run (SectorRun) holds it, -1 for none; each
+// wall is given once, so the work is the walls and sectors, not the runs' lengths.
+std::vector<int32_t> WallFirstSectors(const Tmap* map);
 
 // The exact squared distance from a point to a segment, as the fraction num / den (den > 0).
 // num needs up to 130 bits, so it is kept as three 64-bit words, least significant first;

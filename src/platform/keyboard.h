@@ -12,5 +12,13 @@ void KeyQueueClear();
 // so until the queue is cleared, so that a panel taking Esc for itself still lets the viewer go.
 void KeyQueueQuit();
 bool QuitRequested();
+// From now on SIGTERM asks the viewer to leave as closing the window does: the handler only
+// notes it, and the queue's next look (QuitRequested, KeyWaiting, KeyRead) makes it the same
+// quit request, so long work that looks at QuitRequested between its steps ends too. Called
+// by the back ends when the viewer's display opens (plantool keeps the signal's default), and
+// given back to the default by ReleaseTerminate when it closes: the report is then on its way,
+// and a SIGTERM during the last wait for a key ends the program as it always did.
+void CatchTerminate();
+void ReleaseTerminate();
 // Shift flags as the BIOS gave them: bit 0 right Shift, bit 1 left Shift.
 uint8_t ShiftFlags();

@@ -357,22 +357,36 @@ int CmdInfo(const Command& cmd, const CommandLine& line) {
 
 // ---- links and find ----
 
-// The sector a wall belongs to: the first whose run holds it; -1 none.
-std::vector<int32_t> WallSectors(const Tmap* map) {
-  std::vector<int32_t> of(map->numwalls, -1);
-  for (int32_t s = map->numsectors - 1; s >= 0; --s) {
-    int32_t first, last;
-    if (!SectorRun(map, s, &first, &last)) continue;
-    for (int32_t w = first; w <= last; ++w) of[static_cast<size_t>(w)] = s;
-  }
-  return of;
+// Where the found or linked records lie: every sector's box and every wall's sector, worked out
+// once for all the lines, within one budget.
+struct Places {
+  WorkBudget budget;
+  std::vector<PlanBox> sectorbox;
+  int32_t placed = 0;               // sectors 0..placed-1 have their box
+  std::vector<int32_t> wallsector;  // the first sector whose run holds the wall; -1 none
+};
+
+Places PlacesOf(const Tmap* map) {
+  Places p;
+  // In the order the lines come: the walls' sectors, then the sectors' boxes.
+  if (SpendWork(&p.budget, uint64_t{map->numwalls} + map->numsectors)) p.wallsector = WallFirstSectors(map);
+  p.sectorbox = SectorBoxes(map, &p.budget, &p.placed);
+  return p;
+}
+
+// Whether a record's line can be written within the budget (records come sprites, walls, then
+// sectors, so a cut keeps the lines before it).
+bool Placed(const Places& p, RecordRef r) {
+  if (r.kind == RECORD_SPRITE) return true;
+  if (r.kind == RECORD_WALL) return !p.wallsector.empty() || r.index < 0;
+  return r.index < p.placed;
 }
 
 // One line about a found or linked record; field is the matched tag field (links) or null.
-std::string RecordLine(const Tmap* map, const std::vector<int32_t>& wallsector, RecordRef r,
-                       const char* field, bool json) {
+std::string RecordLine(const Tmap* map, const Places& places, RecordRef r, const char* field,
+                       bool json) {
   int32_t x = 0, y = 0;
-  const bool placed = RecordPoint(map, r, &x, &y);
+  const bool placed = RecordPoint(map, r, &x, &y, &places.sectorbox);
   const size_t i = static_cast<size_t>(r.index);
   int32_t sector = -1;
   int16_t tile = 0;
@@ -382,7 +396,7 @@ std::string RecordLine(const Tmap* map, const std::vector<int32_t>& wallsector, 
     sector = map->sprite[i].sectnum;
     tile = map->sprite[i].picnum;
   } else if (r.kind == RECORD_WALL) {
-    sector = wallsector[i];
+    sector = places.wallsector[i];
     tile = map->wall[i].picnum;
   } else {
     sector = r.index;
@@ -418,6 +432,27 @@ std::string RecordLine(const Tmap* map, const std::vector<int32_t>& wallsector, 
   return s;
 }
 
+// Lines up to the budget's cut, then the one line saying the rest was left out.
+void PrintRecords(const Tmap* map, const std::string& path, const char* what, const Places& p,
+                  const std::vector<RecordRef>& refs, const std::vector<Link>* links, bool json) {
+  for (size_t k = 0; k < refs.size(); ++k) {
+    if (!Placed(p, refs[k])) {
+      if (json) {
+        JsonObject o;
+        JsonAddText(&o, "record", "file");
+        JsonAddBool(&o, "partial", true);
+        JsonAddInt(&o, "walls", static_cast<int64_t>(p.budget.spent));
+        ConPrintf("%s\n", JsonText(o).c_str());
+      }
+      ErrorLine("plantool: " + path + ": " + what + " stopped after " + std::to_string(p.budget.spent) +
+                " walls: result partial");
+      return;
+    }
+    const char* field = links ? LinkFieldsText((*links)[k].fields) : nullptr;
+    ConPrintf("%s\n", RecordLine(map, p, refs[k], field, json).c_str());
+  }
+}
+
 int CmdLinks(const Command& cmd, const CommandLine& line) {
   const std::vector<std::string>& ops = line.operands;
   if (ops.size() != 3) return Usage(cmd, "links needs a map, sprite, wall or sector, and a number");
@@ -439,9 +474,9 @@ int CmdLinks(const Command& cmd, const CommandLine& line) {
     return EXIT_INPUT;
   }
   const std::vector<Link> links = FindLinks(l.map, ref, tags);
-  const std::vector<int32_t> ws = WallSectors(l.map);
-  for (const Link& k2 : links)
-    ConPrintf("%s\n", RecordLine(l.map, ws, k2.ref, LinkFieldsText(k2.fields), Has(line, "--json")).c_str());
+  std::vector<RecordRef> refs;
+  for (const Link& k2 : links) refs.push_back(k2.ref);
+  PrintRecords(l.map, ops[0], "links", PlacesOf(l.map), refs, &links, Has(line, "--json"));
   ReleaseToolNames();
   Release(&l);
   return links.empty() ? EXIT_PROBLEMS : EXIT_DONE;
@@ -467,9 +502,7 @@ int CmdFind(const Command& cmd, const CommandLine& line) {
     return EXIT_INPUT;
   }
   const std::vector<RecordRef> found = FindMatches(l.map, element, q);
-  const std::vector<int32_t> ws = WallSectors(l.map);
-  for (const RecordRef& r : found)
-    ConPrintf("%s\n", RecordLine(l.map, ws, r, nullptr, Has(line, "--json")).c_str());
+  PrintRecords(l.map, ops[0], "find", PlacesOf(l.map), found, nullptr, Has(line, "--json"));
   ReleaseToolNames();
   Release(&l);
   return found.empty() ? EXIT_PROBLEMS : EXIT_DONE;

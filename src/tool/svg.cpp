@@ -598,11 +598,22 @@ void Sprites(const Tmap* map, const SvgSettings& st, const Frame& f, LineState s
 // ---- marks, labels, the start ----
 
 // The marks as the window draws them: a sprite in its selection box's size, a wall or every
-// wall of a sector's run as a thick solid line.
-void Marks(const Tmap* map, const SvgSettings& st, const Frame& f, std::string* o) {
+// wall of a sector's run as a thick solid line. In a row of marks of one colour and width a
+// wall is drawn by the first mark that holds it only (the picture is the same), so sectors
+// listing one run cost the walls once; the walls drawn come from the budget, and a cut leaves
+// the marks after it out.
+void Marks(const Tmap* map, const SvgSettings& st, const Frame& f, std::string* o, WorkBudget* budget) {
   o->append("<g id=\"marks\" fill=\"none\" stroke-width=\"3\" stroke-linecap=\"butt\">\n");
+  FreeWalls undrawn;
+  int row_colour = -1;
+  bool row_thick = false;
   for (const SvgMark& m : st.marks) {
     if (!RecordExists(map, m.ref)) continue;
+    if (m.colour != row_colour || m.thick != row_thick || undrawn.next.empty()) {
+      undrawn = MakeFreeWalls(map->numwalls);
+      row_colour = m.colour;
+      row_thick = m.thick;
+    }
     const int32_t i = m.ref.index;
     const char* word = RecordWord(m.ref.kind);
     if (m.ref.kind == RECORD_SPRITE) {
@@ -627,9 +638,11 @@ void Marks(const Tmap* map, const SvgSettings& st, const Frame& f, std::string* 
       o->append("\" d=\"");
       int32_t first = i, last = i;
       if (m.ref.kind == RECORD_SECTOR && !SectorRun(map, i, &first, &last)) last = first - 1;
-      for (int32_t k = first; k <= last; ++k) {
+      for (int32_t k = FirstFree(&undrawn, first); k <= last; k = FirstFree(&undrawn, k + 1)) {
+        TakeWall(&undrawn, k);
         const Twall& w = map->wall[k];
         if (w.point2 < 0 || w.point2 >= map->numwalls) continue;
+        if (!SpendWork(budget, 1)) break;
         const Twall& e = map->wall[w.point2];
         PathPoint(o, 'M', w.x, w.y);
         PathPoint(o, 'L', e.x, e.y);
@@ -639,6 +652,7 @@ void Marks(const Tmap* map, const SvgSettings& st, const Frame& f, std::string* 
     ColourAttr(o, "stroke", m.colour);
     if (!m.thick) o->append(" stroke-width=\"1\"");
     o->append("/>\n");
+    if (budget->cut) break;
   }
   o->append("</g>\n");
 }
@@ -871,8 +885,10 @@ bool ParseSvgLabels(const std::string& text, SvgSettings* st) {
   }
 }
 
-std::string LevelSvg(const Tmap* map, const SvgSettings& settings) {
+std::string LevelSvg(const Tmap* map, const SvgSettings& settings, WorkBudget* budget) {
   Current = settings.light ? &LIGHT : &DARK;
+  WorkBudget own;
+  if (budget == nullptr) budget = &own;
   const Frame f = MakeFrame(map, settings);
   std::string o;
   o.reserve(256 + static_cast<size_t>(map->numwalls) * 200 + static_cast<size_t>(map->numsprites) * 400 +
@@ -906,7 +922,7 @@ std::string LevelSvg(const Tmap* map, const SvgSettings& settings) {
   Sectors(map, settings, f, &o, &labels);
   const LineState after_walls = Walls(map, settings, f, &o, &labels);
   Sprites(map, settings, f, after_walls, &o, &labels);
-  Marks(map, settings, f, &o);
+  Marks(map, settings, f, &o, budget);
   Labels(labels, f, &o);
   Start(map, f, &o);
   Legend(settings, f, &o);
@@ -951,7 +967,11 @@ int SvgCommand(const CommandLine& line, std::string* usage) {
   if (o.find_given)
     for (const RecordRef& r : FindMatches(map, element, o.find))
       o.settings.marks.push_back({r, SVG_MATCH_COLOUR, "match"});
-  const std::string svg = LevelSvg(map, o.settings);
+  WorkBudget budget;
+  const std::string svg = LevelSvg(map, o.settings, &budget);
+  if (budget.cut)
+    FileError(o.map, std::string(o.find_given ? "find" : "links") + " stopped after " +
+                         std::to_string(budget.spent) + " walls: result partial");
   ReleaseToolNames();
   MapFree(map);
   std::string why;

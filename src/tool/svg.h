@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "interaction/query.h"
+#include "map/geometry.h"
 #include "map/maptypes.h"
 #include "tool/cli.h"
 
@@ -43,8 +44,9 @@ int32_t SvgFitScale(const Tmap* map);
 // The picture: every wall and sprite the plan's rules draw at the settings' levels, wherever
 // it lies, and the player start, at the settings' scale. The colour table must hold the
 // viewer's start-up colours (InitScreen) and the tile-name table the names the titles show.
-// The same level and settings give the same bytes.
-std::string LevelSvg(const Tmap* map, const SvgSettings& settings);
+// The same level and settings give the same bytes. The marks' walls are paid from the budget
+// (its own when null); a cut leaves the marks after it out.
+std::string LevelSvg(const Tmap* map, const SvgSettings& settings, WorkBudget* budget = nullptr);
 
 // Reads "sectors,walls,sprites,tags" (any of them, in any order) into the settings' label
 // switches; false for an empty word or a word of no label kind.

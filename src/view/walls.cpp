@@ -276,3 +276,7 @@ void MarkSector(const Tsector* sector, const Twall* walls, uint16_t numwalls, in
   mark_colour = colour;
   SectorWalls(sector, walls, numwalls, WALL_MARK);
 }
+
+void SectorMarkRun(const Tsector* sector, uint16_t numwalls, int32_t* first, int32_t* end) {
+  SectorRun(sector, numwalls, first, end);
+}

@@ -25,3 +25,6 @@ void SetWallMarkColour(int colour);
 bool WallInView(const Twall* wall, const Twall* wall2, int64_t ends[4]);
 // Every wall of the sector as a mark in the colour (thick and solid), where the view shows it.
 void MarkSector(const Tsector* sector, const Twall* walls, uint16_t numwalls, int colour);
+// The walls MarkSector marks: first..end-1, the sector's run cut to the part in the array
+// (walls whose point2 is outside the array are then skipped).
+void SectorMarkRun(const Tsector* sector, uint16_t numwalls, int32_t* first, int32_t* end);

@@ -1,6 +1,7 @@
 # The inspection keys typed into the real window: Tab and the pointer on a wall pick it, l shows
 # its links, f runs a query and n steps to the next match. After each the window must show what
-# plantool render draws for the same steps.
+# plantool render draws for the same steps. Then the hostile level whose 65535 sectors all list
+# one long wall run: the find that marks every one of them, and SIGTERM leaving with the report.
 # Usage: bash inspect.sh BINDIR SOURCEDIR
 set -u
 . "$(dirname "$0")/xsession.bash"
@@ -49,3 +50,20 @@ wait_exit
 [ "$VIEWER_RC" = 0 ] || fail "planview ended with $VIEWER_RC: $(cat err.txt)"
 expect_report "inspection run"
 echo "ok: Tab pick of wall $wall, l, f class enemy, n, Esc"
+
+c++ -std=c++20 -O2 -o extreme_maps "$SRC/fuzz/extreme_maps.cpp" || fail "the extreme maps' writer did not build"
+mkdir -p extreme && ./extreme_maps extreme || fail "the extreme maps could not be written"
+cp extreme/shared_runs_overlap.map hostile.map
+"$PLANTOOL" render hostile.map -o hostile.png --find "tile 0" >/dev/null || fail "plantool render --find failed"
+xdotool mousemove "$ex" "$ey"
+start_viewer hostile.map
+focus_viewer
+xdotool key f
+xdotool type --delay 30 "tile 0"
+xdotool key Return
+wait_picture hostile hostile.png 1 0 0
+kill -TERM "$VIEWER_PID"
+wait_exit
+[ "$VIEWER_RC" = 0 ] || fail "planview ended with $VIEWER_RC after SIGTERM: $(cat err.txt)"
+expect_report "hostile run"
+echo "ok: f tile 0 on 65535 sectors sharing one run, SIGTERM"

@@ -1,6 +1,6 @@
 # The real window: without a display start-up fails with exit code 2; under a virtual X server the
 # window shows exactly what plantool render draws, at the largest whole scale, letterboxed when
-# resized, and leaving by Esc or by closing the window still prints the report.
+# resized, and leaving by Esc, by closing the window or by SIGTERM still prints the report.
 # Usage: bash window.sh BINDIR SOURCEDIR
 set -u
 . "$(dirname "$0")/xsession.bash"
@@ -12,7 +12,7 @@ test_arguments "$@"
 #   RESIZE   the size the window is then given, or -
 #   SCALE LEFT TOP  where the screen must then stand in the window
 #   POINTER  none: the pointer stays outside the window; hover: it moves onto a sprite
-#   LEAVE    esc, or close (the window manager's close request)
+#   LEAVE    esc, close (the window manager's close request), or term (SIGTERM to the process)
 run_case() {
   local screen=$1 start=$2 resize=$3 scale=$4 left=$5 top=$6 pointer=$7 leave=$8
   local label="screen $screen, window $start, resized to $resize, pointer $pointer, leave by $leave"
@@ -57,6 +57,8 @@ run_case() {
 
   if [ "$leave" = close ]; then
     python3 "$SCREEN_PY" close "$WID" || fail "$label: could not ask the window to close"
+  elif [ "$leave" = term ]; then
+    kill -TERM "$VIEWER_PID" || fail "$label: could not send SIGTERM"
   else
     focus_viewer
     xdotool key Escape
@@ -94,6 +96,7 @@ while read -r screen start resize scale left top pointer leave; do
 done <<'EOF'
 640x480   640x480   -         1 0   0   none  esc
 640x480   640x480   -         1 0   0   hover close
+640x480   640x480   -         1 0   0   hover term
 1600x1200 1280x960  -         2 0   0   none  close
 1600x1200 1280x960  1000x700  1 180 110 none  esc
 1600x1200 1280x960  1500x1100 2 110 70  hover esc

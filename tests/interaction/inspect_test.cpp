@@ -1,6 +1,8 @@
 // The inspection extras: wall and sector picks, their information lines, links and find, by keys.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,9 @@
 #include "interaction/scene.h"
 #include "platform/font.h"
 #include "platform/keyboard.h"
+#include "interaction/navigate.h"
+#include "view/display.h"
+#include "view/sprites.h"
 #include "view/walls.h"
 
 namespace {
@@ -261,6 +266,80 @@ TEST(SectorPick, SmallestNestedSectorThenLowestIndex) {
   MapFree(m);
 }
 
+// Sectors that all list one long run: a 1000-wall loop round the origin listed by 5000
+// sectors, which tested one by one would pay 5 million walls, more than a request's budget;
+// the last sector, a small square inside, is the answer.
+TEST(SectorPick, SectorsListingOneRunAreTestedOnce) {
+  constexpr int kLoop = 1000, kShared = 5000;
+  Tmap* m = MapNew();
+  MapResize(m, kShared + 1, kLoop + 4, 0);
+  for (int i = 0; i < kLoop; ++i) {
+    Twall& w = m->wall[i];
+    w = Twall{};
+    const double a = 6.283185307179586 * i / kLoop;
+    w.x = static_cast<int32_t>(std::lround(100000 * std::cos(a)));
+    w.y = static_cast<int32_t>(std::lround(100000 * std::sin(a)));
+    w.point2 = static_cast<int16_t>((i + 1) % kLoop);
+    w.nextwall = w.nextsector = -1;
+  }
+  const int32_t sq[4][2] = {{-10, -10}, {10, -10}, {10, 10}, {-10, 10}};
+  for (int k = 0; k < 4; ++k) {
+    Twall& w = m->wall[kLoop + k];
+    w = Twall{};
+    w.x = sq[k][0];
+    w.y = sq[k][1];
+    w.point2 = static_cast<int16_t>(kLoop + (k + 1) % 4);
+    w.nextwall = w.nextsector = -1;
+  }
+  for (int s = 0; s < kShared; ++s) {
+    m->sector[s].wallptr = 0;
+    m->sector[s].wallnum = kLoop;
+  }
+  m->sector[kShared].wallptr = kLoop;
+  m->sector[kShared].wallnum = 4;
+  ResetInspect();
+  EXPECT_EQ(SectorAtPoint(m, {0, 0}), kShared);
+  EXPECT_EQ(SectorAtPoint(m, {50000, 0}), 0);  // in the loop only: the lowest of its sectors
+  WorkBudget budget;
+  SectorAtPoint(m, {0, 0}, &budget);
+  EXPECT_FALSE(budget.cut);
+  EXPECT_EQ(budget.spent, uint64_t{kLoop} + 4);
+  ResetInspect();
+  MapFree(m);
+}
+
+// The walls the sectors method draws (and so the wall pick may take), found once per level
+// without walking every sector's whole run, against the walk the drawing makes.
+TEST(WallPick, TheSectorsMethodsWallsAreThoseItsWalkVisits) {
+  std::vector<Twall> walls(14, Twall{});
+  const int16_t point2[14] = {1, 2, 3, 4, 0, 6, 7, 5, 9, 400, 11, 12, 13, 10};
+  for (int i = 0; i < 14; ++i) {
+    walls[i].x = 100 * i;
+    walls[i].y = (i % 3) * 50;
+    walls[i].point2 = point2[i];
+    walls[i].nextwall = walls[i].nextsector = -1;
+  }
+  const int16_t runs[][2] = {{0, 3}, {0, 12}, {2, 1}, {1, 50}, {5, 2}, {6, 1}, {8, 5},
+                             {12, 3}, {10, 2}, {-3, 4}, {13, 0}, {11, 2}, {0, 3}};
+  Tmap* m = MapNew();
+  MapResize(m, static_cast<uint16_t>(std::size(runs)), 14, 0);
+  std::copy(walls.begin(), walls.end(), m->wall);
+  for (size_t s = 0; s < std::size(runs); ++s) {
+    m->sector[s].wallptr = runs[s][0];
+    m->sector[s].wallnum = runs[s][1];
+  }
+  std::vector<uint8_t> want(14, 0);
+  WalkSectorWalls(m, [&want](int32_t w, int32_t) { want[static_cast<size_t>(w)] = 1; });
+  scene::StartView(m);
+  ResetInspect();
+  Screen.drawmethod = SECTORS;
+  WallDrawnNow(m, 0);  // builds what the picks need
+  EXPECT_EQ(Inspect.inwalk, want);
+  scene::StopView();
+  ResetInspect();
+  MapFree(m);
+}
+
 // ---- The keys in the main loop ----
 
 ScriptStep At(int16_t x, int16_t y, std::vector<int> keys = {}) { return {x, y, 0, 0, std::move(keys)}; }
@@ -460,6 +539,55 @@ TEST_F(InspectLoop, FindMarksCentresAndStepsBothWaysWrapping) {
   Run({At(320, 300, find), At(320, 300, {'n'}), At(320, 300, {'n'})});  // on past the last
   EXPECT_EQ(Screen.centrex, -2000);
   EXPECT_EQ(ReadRow(6, 14), "match 1 of 2");
+}
+
+// Every link and match marks its walls in one colour, so a wall many of them hold is drawn once:
+// the screen is the one each mark drawn in turn gives, with the plan whole or cut at the frame.
+TEST_F(InspectLoop, MarksOfRecordsSharingWallsAreEachMarkDrawnInTurn) {
+  // Sectors 2 and 3 list sector 0's walls; sector 4 runs from wall 5 past the end of the walls
+  // (the part inside is marked), the only mark on sector 1's walls 5..7.
+  const std::vector<Tsector> sectors(map->sector, map->sector + map->numsectors);
+  const std::vector<Twall> walls(map->wall, map->wall + map->numwalls);
+  const std::vector<Tsprite> sprites(map->sprite, map->sprite + map->numsprites);
+  MapResize(map, 5, static_cast<uint16_t>(walls.size()), static_cast<uint16_t>(sprites.size()));
+  std::copy(sectors.begin(), sectors.end(), map->sector);
+  std::copy(walls.begin(), walls.end(), map->wall);
+  std::copy(sprites.begin(), sprites.end(), map->sprite);
+  map->sector[2] = map->sector[0];
+  map->sector[3] = map->sector[0];
+  map->sector[4] = map->sector[0];
+  map->sector[4].wallptr = 5;
+  map->sector[4].wallnum = 20;
+  const std::vector<RecordRef> marks = {{RECORD_SPRITE, 0}, {RECORD_WALL, 1}, {RECORD_WALL, 5},
+                                        {RECORD_SECTOR, 0}, {RECORD_SECTOR, 2}, {RECORD_SECTOR, 3},
+                                        {RECORD_SECTOR, 4}};
+  // The whole plan in view; then cut at the frame, which the rooms' outer walls reach past.
+  for (const auto& [clip, scale] : {std::pair<int16_t, int32_t>{0, 12}, {1, 8}}) {
+    Screen.clipframe = clip;
+    SetScale(scale);
+    ResetInspect();
+    RedrawAll(map);
+    const std::vector<uint8_t> plain = scene::Region(0, 0, 639, 384);
+    const PlanClip pc = BeginPlanClip();
+    for (const RecordRef& r : marks) {
+      if (r.kind == RECORD_SPRITE) MarkSprite(&map->sprite[r.index], MARK_COLOUR);
+      if (r.kind == RECORD_SECTOR) MarkSector(&map->sector[r.index], map->wall, map->numwalls, MARK_COLOUR);
+      if (r.kind == RECORD_WALL) {
+        SetWallMarkColour(MARK_COLOUR);
+        const Twall& w = map->wall[r.index];
+        ShowWall(&w, &map->wall[w.point2], WALL_MARK);
+      }
+    }
+    EndPlanClip(pc);
+    const std::vector<uint8_t> want = scene::Region(0, 0, 639, 384);
+    Inspect.matches = {marks.begin(), marks.begin() + 4};
+    Inspect.linked = true;
+    for (size_t k = 4; k < marks.size(); ++k) Inspect.links.push_back({marks[k], LINK_LOTAG});
+    RedrawAll(map);
+    EXPECT_EQ(scene::Region(0, 0, 639, 384), want) << "clip " << clip;
+    EXPECT_FALSE(Inspect.partial);
+    EXPECT_NE(want, plain) << "clip " << clip;  // the marks show
+  }
 }
 
 TEST_F(InspectLoop, ThePromptTakesEveryKeyEditsAndClosesOnEsc) {

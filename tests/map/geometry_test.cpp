@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "map/mapbuild.h"
+#include "platform/keyboard.h"
 
 namespace {
 
@@ -441,6 +442,105 @@ TEST(PlanGrid, StaysLinearWhenEveryWallSpansTheLevel) {
   GridSectorsAt(grid, {INT32_MAX, INT32_MIN + 999}, &got);
   EXPECT_EQ(got.size(), 1000u);  // the boxes of the triangles that reach that low
   MapFree(map);
+}
+
+// Runs that overlap, repeat, nest, reach outside the array or hold walls whose point2 is
+// outside it: where the shared work of SectorBoxes and WallFirstSectors could go wrong.
+Tmap* OverlappingRunsLevel() {
+  std::vector<Twall> walls;
+  AddLoop(walls, {{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}});
+  AddLoop(walls, {{-500, 200}, {300, -700}, {800, 2500}, {50, 60}, {-3000, 10}});
+  AddLoop(walls, {{INT32_MIN, 5}, {INT32_MAX, -5}, {7, INT32_MAX}});
+  walls[6].point2 = 400;  // outside the array: no segment
+  walls[10].point2 = -1;
+  const std::vector<SectorRunSpec> runs = {
+      {4, 5}, {0, 12}, {0, 12}, {2, 7}, {9, 3}, {3, 1}, {0, 4}, {10, 5},
+      {-1, 3}, {11, 1}, {5, 0}, {0, 12}, {6, 2}, {1, 10}, {4, 5}};
+  return RawLevel(runs, walls);
+}
+
+TEST(SectorBoxes, AgreeWithEachRunsOwnBox) {
+  for (Tmap* map : {OverlappingRunsLevel(), RoomsLevel(1, 1), ExtremeLevel()}) {
+    WorkBudget budget;
+    int32_t placed = -1;
+    const std::vector<PlanBox> boxes = SectorBoxes(map, &budget, &placed);
+    EXPECT_FALSE(budget.cut);
+    EXPECT_EQ(placed, map->numsectors);
+    ASSERT_EQ(boxes.size(), map->numsectors);
+    for (int32_t s = 0; s < map->numsectors; ++s) {
+      const PlanBox want = SectorBox(map, s), got = boxes[static_cast<size_t>(s)];
+      EXPECT_EQ(got.empty, want.empty) << "sector " << s;
+      if (!want.empty) {
+        EXPECT_TRUE(got.minx == want.minx && got.miny == want.miny && got.maxx == want.maxx &&
+                    got.maxy == want.maxy)
+            << "sector " << s;
+      }
+    }
+    MapFree(map);
+  }
+}
+
+TEST(SectorBoxes, ACutBudgetPlacesTheSectorsBeforeTheCutOnly) {
+  Tmap* map = OverlappingRunsLevel();
+  WorkBudget budget;
+  budget.left = map->numwalls + 12;  // the tree and a few sectors' queries
+  int32_t placed = -1;
+  const std::vector<PlanBox> boxes = SectorBoxes(map, &budget, &placed);
+  EXPECT_TRUE(budget.cut);
+  EXPECT_GT(placed, 0);
+  EXPECT_LT(placed, map->numsectors);
+  EXPECT_LE(budget.spent, uint64_t{map->numwalls} + 12);
+  for (int32_t s = 0; s < map->numsectors; ++s) {
+    const PlanBox want = SectorBox(map, s), got = boxes[static_cast<size_t>(s)];
+    if (s < placed) {
+      EXPECT_EQ(got.empty, want.empty) << "sector " << s;
+      if (!want.empty) {
+        EXPECT_TRUE(got.minx == want.minx && got.maxy == want.maxy) << "sector " << s;
+      }
+    } else {
+      EXPECT_TRUE(got.empty) << "sector " << s;
+    }
+  }
+  MapFree(map);
+}
+
+TEST(WallFirstSectors, TheLowestSectorWhoseRunHoldsTheWall) {
+  Tmap* map = OverlappingRunsLevel();
+  const std::vector<int32_t> of = WallFirstSectors(map);
+  ASSERT_EQ(of.size(), map->numwalls);
+  for (int32_t w = 0; w < map->numwalls; ++w) {
+    int32_t want = -1;
+    for (int32_t s = 0; s < map->numsectors && want < 0; ++s) {
+      int32_t first, last;
+      if (SectorRun(map, s, &first, &last) && w >= first && w <= last) want = s;
+    }
+    EXPECT_EQ(of[static_cast<size_t>(w)], want) << "wall " << w;
+  }
+  MapFree(map);
+}
+
+TEST(SpendWork, PaysUntilItCannotThenStaysCut) {
+  WorkBudget b;
+  b.left = 10;
+  EXPECT_TRUE(SpendWork(&b, 4));
+  EXPECT_TRUE(SpendWork(&b, 6));
+  EXPECT_FALSE(b.cut);
+  EXPECT_FALSE(SpendWork(&b, 1));
+  EXPECT_TRUE(b.cut);
+  EXPECT_EQ(b.spent, 10u);
+  EXPECT_FALSE(SpendWork(&b, 0));  // a cut request does no more work
+}
+
+TEST(SpendWork, AQuitRequestCutsLongWork) {
+  KeyQueueQuit();  // the window closed, or SIGTERM came
+  WorkBudget b;
+  uint64_t paid = 0;
+  while (SpendWork(&b, 1000)) paid += 1000;
+  KeyQueueClear();
+  EXPECT_TRUE(b.cut);
+  EXPECT_LE(paid, 65536u);  // seen within the first 65536 walls
+  WorkBudget fresh;
+  EXPECT_TRUE(SpendWork(&fresh, 100000));  // without a quit the same work is paid
 }
 
 TEST(PlanGrid, EmptyLevelAnswersNothing) {

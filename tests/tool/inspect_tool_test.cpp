@@ -166,6 +166,36 @@ TEST_F(Tool, FindAndLinksKnownAnswersAndExitCodes) {
   }
 }
 
+// Sectors whose runs overlap (as a hostile level's all do): each sector placed at the middle of
+// its own run's box and each wall given the lowest sector whose run holds it.
+TEST_F(Tool, FindPlacesSectorsWithOverlappingRuns) {
+  const std::vector<Tsector> rooms(map->sector, map->sector + map->numsectors);
+  const std::vector<Twall> walls(map->wall, map->wall + map->numwalls);
+  const std::vector<Tsprite> sprites(map->sprite, map->sprite + map->numsprites);
+  MapResize(map, 4, static_cast<uint16_t>(walls.size()), static_cast<uint16_t>(sprites.size()));
+  std::copy(rooms.begin(), rooms.end(), map->sector);
+  std::copy(walls.begin(), walls.end(), map->wall);
+  std::copy(sprites.begin(), sprites.end(), map->sprite);
+  map->sector[0].wallptr = 4;  // sector 0 now lists sector 1's room
+  map->sector[1].wallptr = 2;  // walls 2..5: the left room's top and left, the right room's
+  map->sector[2] = rooms[0];   // the left room
+  map->sector[3] = rooms[0];
+  map->sector[3].wallnum = 8;  // both rooms
+  for (int s = 0; s < 4; ++s) map->sector[s].lotag = 9;
+  map->wall[2].lotag = 9;
+  WriteFile(dir + "/level.map", MapBytes(map));
+  const RunResult r = Tool_({"find", "level.map", "lotag", "9"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "wall 2  at 1000,2000  sector 1  tile 0  lotag 9  hitag 0\n"
+            "wall 5  at 4000,1000  sector 0  tile 0  lotag 9  hitag 5\n"
+            "sector 0  at 3000,1000  sector 0  tile 0  lotag 9  hitag 0\n"
+            "sector 1  at 2000,1000  sector 1  tile 40 Medkit  lotag 9  hitag 0\n"
+            "sector 2  at 1000,1000  sector 2  tile 0  lotag 9  hitag 0\n"
+            "sector 3  at 2000,1000  sector 3  tile 0  lotag 9  hitag 0\n");
+  EXPECT_EQ(r.err, "");
+}
+
 TEST_F(Tool, JsonLinesCarryEveryField) {
   RunResult r = Tool_({"find", "--json", "level.map", "tile", "40"});
   ASSERT_EQ(r.status, 0) << r.err;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "interaction/inspect.h"
 #include "map/geometry.h"
 #include "map/mapbuild.h"
 #include "names/nameh.h"
@@ -623,6 +624,65 @@ TEST(SvgMarks, LinksAndFindMarkWhatTheWindowMarks) {
   // Matches in a colour of their own, apart from the links' green.
   EXPECT_EQ(marks(Svg(r.out), "match"),
             (std::set<std::string>{"mark match sprite 0 #f80", "mark match wall 5 #f80", "mark match sector 1 #f80"}));
+}
+
+// Segments of a mark's path ("Mx y Lx y" pairs) as "x1 y1 x2 y2" texts.
+std::vector<std::string> MarkSegments(xmlNodePtr n) {
+  std::vector<std::string> out;
+  std::vector<std::string> nums;
+  std::string cur;
+  for (char c : Attr(n, "d") + " ") {
+    if (c == '-' || (c >= '0' && c <= '9')) {
+      cur.push_back(c);
+    } else if (!cur.empty()) {
+      nums.push_back(cur);
+      cur.clear();
+    }
+  }
+  for (size_t i = 0; i + 3 < nums.size(); i += 4)
+    out.push_back(nums[i] + " " + nums[i + 1] + " " + nums[i + 2] + " " + nums[i + 3]);
+  return out;
+}
+
+// Sectors that list the same walls: each wall is drawn by the first mark of a row of one colour
+// and width that holds it, once, and every wall any of them holds is drawn; a mark of another
+// style between them starts a new row, so what comes after it is drawn over it again.
+TEST(SvgMarks, WallsManyMarksHoldAreDrawnOnceARow) {
+  Tmap* m = RoomRow(3);
+  const std::vector<Tsector> rooms(m->sector, m->sector + m->numsectors);
+  const std::vector<Twall> walls(m->wall, m->wall + m->numwalls);
+  MapResize(m, 6, static_cast<uint16_t>(walls.size()), 0);
+  std::copy(rooms.begin(), rooms.end(), m->sector);
+  std::copy(walls.begin(), walls.end(), m->wall);
+  m->sector[3] = m->sector[0];
+  m->sector[3].wallnum = 12;  // all three rooms' walls
+  m->sector[4] = m->sector[3];
+  m->sector[5] = m->sector[1];
+  SvgSettings st;
+  for (int32_t s : {0, 3, 4, 1}) st.marks.push_back({{RECORD_SECTOR, s}, MARK_COLOUR, "match"});
+  st.marks.push_back({{RECORD_WALL, 2}, MARK_COLOUR, "match"});
+  st.marks.push_back({{RECORD_SECTOR, 2}, 10, "pick", false});
+  st.marks.push_back({{RECORD_SECTOR, 5}, MARK_COLOUR, "match"});
+  Svg svg(SvgOf(m, st));
+  const std::vector<xmlNodePtr> nodes = svg.All("//s:g[@id='marks']/*");
+  ASSERT_EQ(nodes.size(), st.marks.size());  // one element a mark, as before
+  std::set<std::string> row;
+  size_t drawn = 0;
+  for (size_t k = 0; k < 5; ++k) {
+    for (const std::string& g : MarkSegments(nodes[k])) row.insert(g), ++drawn;
+  }
+  std::set<std::string> want;
+  for (int32_t w = 0; w < 12; ++w) {
+    const Twall& a = m->wall[w];
+    const Twall& b = m->wall[a.point2];
+    want.insert(std::to_string(a.x) + " " + std::to_string(a.y) + " " + std::to_string(b.x) + " " +
+                std::to_string(b.y));
+  }
+  EXPECT_EQ(row, want);
+  EXPECT_EQ(drawn, want.size());  // each wall once
+  EXPECT_EQ(MarkSegments(nodes[5]).size(), 4u);  // the pick's own row
+  EXPECT_EQ(MarkSegments(nodes[6]).size(), 4u);  // after it: sector 1's walls drawn again on top
+  MapFree(m);
 }
 
 // ---- the command ----

@@ -68,9 +68,10 @@ int16_t PointerWheel() { return TakeWheelNotches(&wheel); }
 int DisplayOpen(const char* title, const char** why) {
   (void)title;
   *why = nullptr;
+  CatchTerminate();
   return 0;
 }
-void DisplayClose() {}
+void DisplayClose() { ReleaseTerminate(); }
 void DisplayPresent() { VideoDirty = false; }
 void DisplaySetTitle(const char* title) { (void)title; }
 

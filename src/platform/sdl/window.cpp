@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/display.h"
+#include "platform/keyboard.h"
 #include "platform/letterbox.h"
 
 namespace {
@@ -133,6 +134,9 @@ int DisplayOpen(const char* title, const char** why) {
   }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Fail(why);
   win.video.up = true;
+  // After the library's start-up, which sets a SIGTERM handler of its own that only posts an
+  // event: ours is also seen by long work between its steps.
+  CatchTerminate();
 
   SDL_Rect usable{0, 0, VIDEO_W, VIDEO_H};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
@@ -161,7 +165,10 @@ int DisplayOpen(const char* title, const char** why) {
   return 0;
 }
 
-void DisplayClose() { Teardown(); }
+void DisplayClose() {
+  Teardown();
+  ReleaseTerminate();
+}
 
 void DisplayPresent() {
   if (!win.window) {
