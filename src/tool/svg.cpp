@@ -604,13 +604,13 @@ void Sprites(const Tmap* map, const SvgSettings& st, const Frame& f, LineState s
 // the marks after it out.
 void Marks(const Tmap* map, const SvgSettings& st, const Frame& f, std::string* o, WorkBudget* budget) {
   o->append("<g id=\"marks\" fill=\"none\" stroke-width=\"3\" stroke-linecap=\"butt\">\n");
-  FreeWalls undrawn;
+  UnheldWalls undrawn;
   int row_colour = -1;
   bool row_thick = false;
   for (const SvgMark& m : st.marks) {
     if (!RecordExists(map, m.ref)) continue;
     if (m.colour != row_colour || m.thick != row_thick || undrawn.next.empty()) {
-      undrawn = MakeFreeWalls(map->numwalls);
+      undrawn = MakeUnheldWalls(map->numwalls);
       row_colour = m.colour;
       row_thick = m.thick;
     }
@@ -638,8 +638,8 @@ void Marks(const Tmap* map, const SvgSettings& st, const Frame& f, std::string* 
       o->append("\" d=\"");
       int32_t first = i, last = i;
       if (m.ref.kind == RECORD_SECTOR && !SectorRun(map, i, &first, &last)) last = first - 1;
-      for (int32_t k = FirstFree(&undrawn, first); k <= last; k = FirstFree(&undrawn, k + 1)) {
-        TakeWall(&undrawn, k);
+      for (int32_t k = FirstUnheld(&undrawn, first); k <= last; k = FirstUnheld(&undrawn, k + 1)) {
+        TakeUnheld(&undrawn, k);
         const Twall& w = map->wall[k];
         if (w.point2 < 0 || w.point2 >= map->numwalls) continue;
         if (!SpendWork(budget, 1)) break;

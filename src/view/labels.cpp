@@ -43,8 +43,6 @@ UnheldWalls MakeUnheldWalls(int32_t numwalls) {
   return f;
 }
 
-namespace {
-
 int32_t FirstUnheld(UnheldWalls* f, int32_t w) {
   int32_t r = w;
   while (f->next[static_cast<size_t>(r)] != r) r = f->next[static_cast<size_t>(r)];
@@ -55,6 +53,10 @@ int32_t FirstUnheld(UnheldWalls* f, int32_t w) {
   }
   return r;
 }
+
+void TakeUnheld(UnheldWalls* f, int32_t w) { f->next[static_cast<size_t>(w)] = w + 1; }
+
+namespace {
 
 // The middle of the widest inside stretch on a few lines between the heights of the points;
 // false when there is none (no area).
@@ -111,7 +113,7 @@ void SectorSegments(const Tmap* map, int32_t s, UnheldWalls* unheld, std::vector
   int32_t first = 0, last = -1;
   if (!SectorRun(map, s, &first, &last)) return;
   for (int32_t w = FirstUnheld(unheld, first); w <= last; w = FirstUnheld(unheld, w + 1)) {
-    unheld->next[static_cast<size_t>(w)] = w + 1;
+    TakeUnheld(unheld, w);
     const Twall& wall = map->wall[w];
     if (!ValidWall(map, wall.point2)) continue;
     const Twall& end = map->wall[wall.point2];

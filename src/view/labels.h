@@ -56,6 +56,9 @@ struct UnheldWalls {
   std::vector<int32_t> next;
 };
 UnheldWalls MakeUnheldWalls(int32_t numwalls);
+// The first wall from w on that is not held yet (numwalls: none); TakeUnheld holds wall w.
+int32_t FirstUnheld(UnheldWalls* f, int32_t w);
+void TakeUnheld(UnheldWalls* f, int32_t w);
 
 // Sector s's segments (wall -> its point2 wall, walls whose point2 is outside the array left
 // out) over the walls of its run no earlier sector took; sectors are taken in index order.
