@@ -136,14 +136,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The viewer's start-up, off-screen: the statistics gathered while the screen shows (range
   // messages land on it) and the first drawing.
   ConHome();  // the text cursor of the last input would move this one's text
+  DisplayMap(map);  // before the screen opens: the wall list as text
   ResetStats();
   ResetInput();
   StartView(map);
 
+  // Every view, the odd ones with the plan cut at the frame (the x key).
   for (int view = 0; view < 9; ++view) {
     SetView(map, view);
+    Screen.clipframe = static_cast<int16_t>(view & 1);
     DrawEveryWay(map, view);
   }
+  Screen.clipframe = 0;
 
   // Sector outlines of the first sectors, drawn and taken back.
   for (uint32_t i = 0; i < map->numsectors && i < 32; ++i) {

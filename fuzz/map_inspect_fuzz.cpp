@@ -87,16 +87,19 @@ void SelectAround(Tmap* map) {
   }
 }
 
+// The wall and the sector under a screen pixel lie in their arrays.
+void PickAt(const Tmap* map, int16_t x, int16_t y) {
+  const int32_t w = WallAtPixel(map, x, y);
+  if (w < -1 || w >= map->numwalls) Finding("WallAtPixel gave a wall outside the array");
+  const int32_t s = SectorAtPoint(map, {ScreenXMapX(x), ScreenYMapY(y)});
+  if (s < -1 || s >= map->numsectors) Finding("SectorAtPoint gave a sector outside the array");
+}
+
 // The window's inspection on a level of any shape: picks under fixed pixels, the pick and its
 // links drawn, a query stepped through, each drawn as the window draws it.
 void InspectAround(Tmap* map) {
   ResetInspect();
-  for (const auto& p : kPixels) {
-    const int32_t w = WallAtPixel(map, p[0], p[1]);
-    if (w < -1 || w >= map->numwalls) Finding("WallAtPixel gave a wall outside the array");
-    const int32_t s = SectorAtPoint(map, {ScreenXMapX(p[0]), ScreenYMapY(p[1])});
-    if (s < -1 || s >= map->numsectors) Finding("SectorAtPoint gave a sector outside the array");
-  }
+  for (const auto& p : kPixels) PickAt(map, p[0], p[1]);
   const int32_t counts[3] = {map->numsprites, map->numwalls, map->numsectors};
   for (int kind = 0; kind < 3; ++kind) {
     for (int32_t i : {int32_t{0}, counts[kind] - 1}) {
