@@ -37,6 +37,23 @@ void Find(const Tmap* map, const char* text) {
     if (!RecordExists(map, r)) Finding("a find match names no record");
 }
 
+// A query typed at the prompt, made of the input's last bytes: any text is read or refused
+// with a reason, and what it finds is in the level.
+void TypedQuery(const Tmap* map, const uint8_t* data, size_t size) {
+  // The prompt types the printable bytes and ignores the rest, up to its longest text.
+  std::string text;
+  for (size_t i = size > PROMPT_MAX ? size - PROMPT_MAX : 0; i < size; ++i)
+    if (data[i] >= 32 && data[i] != 127) text.push_back(static_cast<char>(data[i]));
+  FindQuery query;
+  std::string why;
+  if (!ParseFindQuery(text, &query, &why)) {
+    if (why.empty()) Finding("a query was refused without a reason");
+    return;
+  }
+  for (const RecordRef& r : FindMatches(map, element, query))
+    if (!RecordExists(map, r)) Finding("a find match names no record");
+}
+
 // Information lines and links of records at the arrays' ends and at the 16-bit boundary, on
 // the whole level.
 void LinesAndLinks(const Tmap* map) {
@@ -146,6 +163,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ResetStats();
   ResetInput();
   for (const char* text : kQueries) Find(map, text);
+  TypedQuery(map, data, size);
   StartView(map);
   ResetInspect();  // what the last input's level built is not this one's
   SelectAround(map);

@@ -45,14 +45,15 @@ void CheckProblems(const Tmap* map, int64_t filelength) {
   }
 }
 
-// plantool's own entry on the input's file; its outcome is one of the command's codes.
-void Plantool(const char* command, int lo, int hi) {
+// plantool's own entry on the input's file: done (0), problems found (1) or an input it does
+// not take (3); a usage error (2) may not come of a file's bytes, nor an output error (4).
+void Plantool(const char* command) {
   std::string path = map_fuzz::map_in.path;
   char a0[] = "plantool";
   std::string a1 = command;
   char* argv[] = {a0, a1.data(), path.data(), nullptr};
   const int rc = PlantoolMain(3, argv);
-  if (rc < lo || rc > hi) Finding("plantool gave an exit code outside the command's own");
+  if (rc != 0 && rc != 1 && rc != 3) Finding("plantool gave an exit code a file's bytes cannot give");
 }
 
 }  // namespace
@@ -111,9 +112,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint32_t records = uint32_t{map->numwalls} + map->numsprites + map->numsectors;
   map_fuzz::Release(map, handle);
   if (records <= kWholeProgramRecords) {
-    Plantool("check", 0, 1);
+    Plantool("check");
     ResetStats();
-    Plantool("stats", 0, 0);
+    Plantool("stats");
   }
   return 0;
 }
