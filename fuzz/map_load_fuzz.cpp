@@ -1,5 +1,7 @@
 // Fuzz target: map file bytes through loading, saving back, the statistics, the checks and the record dumps.
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -45,6 +47,19 @@ void CheckProblems(const Tmap* map, int64_t filelength) {
   }
 }
 
+// Whether cut holds the first records of whole, as many of each kind as the cap keeps, and
+// the same version and player start.
+bool SameFirstRecords(const Tmap* whole, const Tmap* cut) {
+  auto kept = [](uint16_t n) { return std::min<uint32_t>(n, kLoadRecords); };
+  return whole->version == cut->version &&
+         memcmp(&whole->playerstart, &cut->playerstart, sizeof(Tplayerstart)) == 0 &&
+         cut->numsectors == kept(whole->numsectors) && cut->numwalls == kept(whole->numwalls) &&
+         cut->numsprites == kept(whole->numsprites) &&
+         memcmp(whole->sector, cut->sector, sizeof(Tsector) * cut->numsectors) == 0 &&
+         memcmp(whole->wall, cut->wall, sizeof(Twall) * cut->numwalls) == 0 &&
+         memcmp(whole->sprite, cut->sprite, sizeof(Tsprite) * cut->numsprites) == 0;
+}
+
 // plantool's own entry on the input's file: done (0), problems found (1) or an input it does
 // not take (3); a usage error (2) may not come of a file's bytes, nor an output error (4).
 void Plantool(const char* command) {
@@ -80,11 +95,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CreateSprite(map, 1, 181, 14, map->playerstart.posx, map->playerstart.posy);
     if (map->numsprites != 65535) Finding("CreateSprite changed a full sprite array");
   }
-  map_fuzz::Release(map, handle);
 
-  // The statistics, the checks, the dumps and insertion on the level cut to its first records.
+  // The statistics, the checks, the dumps and insertion on the level cut to its first records,
+  // which are the whole level's first records: what every bounded target takes.
   const std::vector<uint8_t> file = map_fuzz::BoundedFile(data, size, kLoadRecords);
+  Tmap* whole = map;
+  const int whole_handle = handle;
   map = map_fuzz::LoadInput(file.data(), file.size(), &handle);
+  if (!SameFirstRecords(whole, map)) Finding("the level cut to its first records lost some");
+  map_fuzz::Release(whole, whole_handle);
   ResetStats();
   GatherStats(map);
   ShowStats();
