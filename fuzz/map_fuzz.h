@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -120,13 +121,20 @@ inline void LevelImage(const uint8_t* data, size_t size, std::vector<uint8_t>* o
   }
 }
 
+// The walls that the sectors' own walks may take in all, per sector cut to the records kept
+// of each kind: the sectors method, the sector picks and the svg's labels walk every sector's
+// walls, so sectors that all claim long runs of the same walls cost the product of the two.
+inline constexpr uint32_t kSectorWallsPerRecord = 8;
+
 // The file with only the first cap records of each kind, and counts that say so, so that a
-// count of 65535 costs a target no more than cap records. The rest is the file's, byte for
-// byte: a file cut short is cut at the same place in what is kept, and a level within the cap
-// gives the file itself, bytes after the sprites included.
+// count of 65535 costs a target no more than cap records; of the sectors, only as many as
+// claim at most kSectorWallsPerRecord * cap walls in all. The rest is the file's, byte for
+// byte: a file cut short is cut at the same place in what is kept, and a level within the
+// bounds gives the file itself, bytes after the sprites included.
 inline std::vector<uint8_t> BoundedFile(const uint8_t* data, size_t size, uint32_t cap) {
   std::vector<uint8_t> out;
   size_t from = 0;  // where the next byte is read in the file
+  auto byte_at = [&](size_t at) -> uint32_t { return at < size ? data[at] : 0; };
   auto copy = [&](size_t n) {
     const size_t have = from < size ? std::min(n, size - from) : 0;
     out.insert(out.end(), data + from, data + from + have);
@@ -134,9 +142,19 @@ inline std::vector<uint8_t> BoundedFile(const uint8_t* data, size_t size, uint32
   };
   copy(static_cast<size_t>(MAP_COUNTS_AT));
   for (size_t bytes : {sizeof(Tsector), sizeof(Twall), sizeof(Tsprite)}) {
-    const uint32_t lo = from < size ? data[from] : 0, hi = from + 1 < size ? data[from + 1] : 0;
-    const uint32_t count = lo | (hi << 8), kept = std::min(count, cap);
-    // A count cut in two is below 256, so never above the cap: the byte kept is the file's.
+    const uint32_t count = byte_at(from) | (byte_at(from + 1) << 8);
+    uint32_t kept = std::min(count, cap);
+    if (bytes == sizeof(Tsector)) {
+      uint32_t claimed = 0, k = 0;  // walls the first k sectors claim, each at most cap
+      for (; k < kept; ++k) {
+        const size_t at = from + 2 + k * bytes + offsetof(Tsector, wallnum);
+        const auto wallnum = static_cast<int16_t>(byte_at(at) | (byte_at(at + 1) << 8));
+        claimed += std::min<uint32_t>(wallnum < 0 ? 0 : static_cast<uint32_t>(wallnum), cap);
+        if (claimed > kSectorWallsPerRecord * cap) break;
+      }
+      kept = k;
+    }
+    // A count cut in two is below 256; a count kept whole keeps its bytes.
     if (from < size) out.push_back(static_cast<uint8_t>(kept & 0xFFu));
     if (from + 1 < size) out.push_back(static_cast<uint8_t>(kept >> 8));
     from += 2;

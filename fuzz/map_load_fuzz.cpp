@@ -47,13 +47,13 @@ void CheckProblems(const Tmap* map, int64_t filelength) {
   }
 }
 
-// Whether cut holds the first records of whole, as many of each kind as the cap keeps, and
-// the same version and player start.
+// Whether cut holds the first records of whole, as many walls and sprites as the cap keeps
+// and no more sectors, and the same version and player start.
 bool SameFirstRecords(const Tmap* whole, const Tmap* cut) {
   auto kept = [](uint16_t n) { return std::min<uint32_t>(n, kLoadRecords); };
   return whole->version == cut->version &&
          memcmp(&whole->playerstart, &cut->playerstart, sizeof(Tplayerstart)) == 0 &&
-         cut->numsectors == kept(whole->numsectors) && cut->numwalls == kept(whole->numwalls) &&
+         cut->numsectors <= kept(whole->numsectors) && cut->numwalls == kept(whole->numwalls) &&
          cut->numsprites == kept(whole->numsprites) &&
          memcmp(whole->sector, cut->sector, sizeof(Tsector) * cut->numsectors) == 0 &&
          memcmp(whole->wall, cut->wall, sizeof(Twall) * cut->numwalls) == 0 &&
