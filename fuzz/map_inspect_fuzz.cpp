@@ -94,14 +94,17 @@ void SelectAt(Tmap* map, int16_t x, int16_t y) {
 const int16_t kPixels[][2] = {{0, 0},   {639, 479},       {319, 192},     {320, 240},
                               {-1, -1}, {-32768, -32768}, {32767, 32767}, {5, 379}};
 
+// The pointer onto sprite i, wherever the mapping puts it (low 16 bits, as callers take).
+void SelectSprite(Tmap* map, uint32_t i) {
+  int32_t sx = MapXScreenX(map->sprite[i].x), sy = MapYScreenY(map->sprite[i].y);
+  SelectAt(map, static_cast<int16_t>(static_cast<uint16_t>(sx)),
+           static_cast<int16_t>(static_cast<uint16_t>(sy)));
+}
+
 void SelectAround(Tmap* map) {
   for (const auto& p : kPixels) SelectAt(map, p[0], p[1]);
   // Onto the first sprites, wherever the mapping puts them (low 16 bits, as callers take).
-  for (uint32_t i = 0; i < map->numsprites && i < 6; ++i) {
-    int32_t sx = MapXScreenX(map->sprite[i].x), sy = MapYScreenY(map->sprite[i].y);
-    SelectAt(map, static_cast<int16_t>(static_cast<uint16_t>(sx)),
-             static_cast<int16_t>(static_cast<uint16_t>(sy)));
-  }
+  for (uint32_t i = 0; i < map->numsprites && i < 6; ++i) SelectSprite(map, i);
 }
 
 // The wall and the sector under a screen pixel lie in their arrays.
@@ -156,6 +159,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   LinesAndLinks(whole);
   constexpr size_t kNumQueries = sizeof kQueries / sizeof kQueries[0];
   Find(whole, kQueries[size ? data[size - 1] % kNumQueries : 0]);
+  // The selection of the sprites past 32767 (no selection: it is 16 bits wide), the screen
+  // open and the plan not drawn.
+  ResetView();
+  Screen.Usinggraph = 1;
+  InitScreen(&whole->playerstart);
+  for (uint32_t i : {uint32_t{32768}, uint32_t{whole->numsprites} - 1})
+    if (i > 32767 && i < whole->numsprites) SelectSprite(whole, i);
   map_fuzz::Release(whole, handle);
 
   Tmap* map = map_fuzz::LoadBounded(data, size, kInspectRecords, &handle);
