@@ -103,7 +103,7 @@ inline void Init(const char* name) {
 
 // The bytes SaveMap gives back for a level read from this file: a file cut short reads as if
 // it went on with zeros (the blocks are cleared), and whatever follows the sprites is not read.
-// The room of *img is kept from one input to the next.
+// The room of *out is kept from one input to the next.
 inline void LevelImage(const uint8_t* data, size_t size, std::vector<uint8_t>* out) {
   std::vector<uint8_t>& img = *out;
   img.clear();
@@ -121,9 +121,9 @@ inline void LevelImage(const uint8_t* data, size_t size, std::vector<uint8_t>* o
   }
 }
 
-// The walls that the sectors' own walks may take in all, per sector cut to the records kept
-// of each kind: the sectors method, the sector picks and the svg's labels walk every sector's
-// walls, so sectors that all claim long runs of the same walls cost the product of the two.
+// How many walls, per record kept of each kind, the sectors kept may claim in all: the sectors
+// method, the sector picks and the svg's labels walk every sector's walls, so sectors that all
+// claim one long run of walls would cost the product of the two counts.
 inline constexpr uint32_t kSectorWallsPerRecord = 8;
 
 // The file with only the first cap records of each kind, and counts that say so, so that a
@@ -176,7 +176,7 @@ inline Tmap* LoadInput(const uint8_t* data, size_t size, int* handle) {
   return map;
 }
 
-// The level of the input with at most cap records of each kind.
+// The level of the input cut as BoundedFile cuts it.
 inline Tmap* LoadBounded(const uint8_t* data, size_t size, uint32_t cap, int* handle) {
   const std::vector<uint8_t> file = BoundedFile(data, size, cap);
   return LoadInput(file.data(), file.size(), handle);
