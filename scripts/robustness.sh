@@ -5,7 +5,7 @@
 # command. Installs nothing (scripts/deps.sh does), and builds everything it runs, each time, in
 # build folders of its own. Any finding fails the script.
 #
-#   PLANVIEW_FUZZ_TIME  seconds per fuzz target (default 60; the three run side by side)
+#   PLANVIEW_FUZZ_TIME  seconds per fuzz target (default 60; they all run side by side)
 #   PLANVIEW_STEPS      which parts run (default "fuzz valgrind window")
 #   PLANVIEW_KEEP_WORK  set to keep the work directory (logs, artifacts, generated maps)
 set -euo pipefail
@@ -44,36 +44,64 @@ build_fuzz() {  # builds the named targets of the fuzz build, configuring it fir
     { tail -50 "$work/fuzz-build.log"; exit 1; }
 }
 
+# --- the extreme maps, written once for the fuzz seeds and the valgrind runs ---------------
+extreme=""
+extreme_setup() {
+  [ -n "$extreme" ] && return 0
+  build_fuzz extreme_maps
+  extreme="$work/extreme"
+  mkdir -p "$extreme"
+  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    "$fuzz_build/fuzz/extreme_maps" "$extreme" >"$work/extreme.log" 2>&1 ||
+    { cat "$work/extreme.log"; exit 1; }
+}
+
 # --- 1. fuzz targets ---------------------------------------------------------------------
 fuzz_step() {
   echo "== fuzz targets (clang, AddressSanitizer + UndefinedBehaviorSanitizer, ${fuzz_time} s each)"
-  local build="$fuzz_build" t i pids=()
-  build_fuzz map_fuzz names_fuzz input_fuzz
+  local build="$fuzz_build" t c m i pids=() targets=() corpora=()
+  build_fuzz fuzz_targets
+  extreme_setup
+  # Every target the fuzz build lists, with the corpus folder it starts from.
+  while read -r t c; do
+    if [ -n "$t" ]; then
+      targets+=("$t")
+      corpora+=("$c")
+    fi
+  done <"$build/fuzz/fuzz_targets.txt"
 
-  # Each target starts from a copy of its corpus, so the run never writes into the tree.
-  for t in map names input; do
-    mkdir -p "$work/fuzz-$t/corpus" "$work/fuzz-$t/artifacts"
-    cp -r "$top/fuzz/corpus/$t/." "$work/fuzz-$t/corpus/"
+  # Each target starts from a copy of its corpus, so the run never writes into the tree; the
+  # targets that read levels also start from every level the extreme-map writer wrote.
+  i=0
+  for t in "${targets[@]}"; do
+    c="${corpora[$i]}"
+    mkdir -p "$work/$t/corpus" "$work/$t/artifacts"
+    cp -r "$top/fuzz/corpus/$c/." "$work/$t/corpus/"
+    if [ "$c" = map ]; then
+      for m in "$extreme"/*.map; do cp "$m" "$work/$t/corpus/extreme_${m##*/}"; done
+    fi
     (
-      cd "$work/fuzz-$t"
+      cd "$work/$t"
       ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=0 \
         UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-        "$build/fuzz/${t}_fuzz" -max_total_time="$fuzz_time" -timeout=10 -rss_limit_mb=2048 \
-        -print_final_stats=1 -artifact_prefix="$work/fuzz-$t/artifacts/" corpus >log 2>&1
+        "$build/fuzz/$t" -max_total_time="$fuzz_time" -timeout=10 -rss_limit_mb=2048 \
+        -print_final_stats=1 -artifact_prefix="$work/$t/artifacts/" corpus >log 2>&1
     ) &
     pids+=("$!")
+    i=$((i + 1))
   done
   i=0
-  for t in map names input; do
+  for t in "${targets[@]}"; do
     if wait "${pids[$i]}"; then
-      echo "   ${t}_fuzz: $(grep -Eo 'number_of_executed_units: *[0-9]+' "$work/fuzz-$t/log" |
-        grep -Eo '[0-9]+$' || echo '?') inputs, no finding"
+      echo "   $t: $(grep -Eo 'number_of_executed_units: *[0-9]+' "$work/$t/log" |
+        grep -Eo '[0-9]+$' || echo '?') inputs ($(grep -Eo 'average_exec_per_sec: *[0-9]+' \
+        "$work/$t/log" | grep -Eo '[0-9]+$' || echo '?') a second), no finding"
     else
-      fail "${t}_fuzz found a fault (a crash, a sanitizer report, a leak or a time-out):"
-      grep -E 'ERROR|runtime error|SUMMARY|Test unit written|_fuzz: ' "$work/fuzz-$t/log" |
+      fail "$t found a fault (a crash, a sanitizer report, a leak or a time-out):"
+      grep -E 'ERROR|runtime error|SUMMARY|Test unit written|_fuzz: ' "$work/$t/log" |
         head -20 >&2 || true
-      tail -40 "$work/fuzz-$t/log" >&2
-      ls -l "$work/fuzz-$t/artifacts" >&2
+      tail -40 "$work/$t/log" >&2
+      ls -l "$work/$t/artifacts" >&2
     fi
     i=$((i + 1))
   done
@@ -90,12 +118,7 @@ plain_setup() {
     { cat "$work/plain-configure.log"; exit 1; }
   cmake --build "$plain" -j "$jobs" --target plantool planview >"$work/plain-build.log" 2>&1 ||
     { tail -50 "$work/plain-build.log"; exit 1; }
-  build_fuzz extreme_maps
-  extreme="$work/extreme"
-  mkdir -p "$extreme"
-  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    "$fuzz_build/fuzz/extreme_maps" "$extreme" >"$work/extreme.log" 2>&1 ||
-    { cat "$work/extreme.log"; exit 1; }
+  extreme_setup
   names_h="$work/names.h"
   printf '%s\n' '// invented tile names' '#define GLOWMARK 1' '#define REBIRTH 9' \
     '#define CRATE 40' '#define STARTPAD 1405' '#define ROAMER 1700' '' >"$names_h"
