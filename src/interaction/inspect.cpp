@@ -288,7 +288,10 @@ InfoRecord WallInfo(const Tmap* map, int32_t index, bool fields) {
     if (((word >> b) & 1u) == 0) continue;
     const char* flag = WALL_FLAG_NAMES[b] ? WALL_FLAG_NAMES[b] : "?";
     Put(l, " ", flag);
-    if (f) names += (names.empty() ? "" : ",") + JsonString(flag);
+    if (f) {
+      if (!names.empty()) names.push_back(',');
+      names.append(JsonString(flag));
+    }
   }
   FieldInt(f, "shade", w.shade);
   FieldInt(f, "pal", w.pal);
