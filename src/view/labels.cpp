@@ -44,6 +44,9 @@ UnheldWalls MakeUnheldWalls(int32_t numwalls) {
 }
 
 int32_t FirstUnheld(UnheldWalls* f, int32_t w) {
+  // Past the last wall (or before the first): none, never a read outside the table.
+  const int32_t none = static_cast<int32_t>(f->next.size()) - 1;
+  if (w < 0 || w >= none) return none;
   int32_t r = w;
   while (f->next[static_cast<size_t>(r)] != r) r = f->next[static_cast<size_t>(r)];
   while (f->next[static_cast<size_t>(w)] != r) {  // every wall passed now leads straight to the answer

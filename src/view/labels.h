@@ -56,7 +56,8 @@ struct UnheldWalls {
   std::vector<int32_t> next;
 };
 UnheldWalls MakeUnheldWalls(int32_t numwalls);
-// The first wall from w on that is not held yet (numwalls: none); TakeUnheld holds wall w.
+// The first wall from w on that is not held yet (numwalls: none, also for any w outside the
+// walls); TakeUnheld holds wall w.
 int32_t FirstUnheld(UnheldWalls* f, int32_t w);
 void TakeUnheld(UnheldWalls* f, int32_t w);
 
