@@ -10,6 +10,24 @@
 #include "platform/outfile.h"
 #include "tool/batch.h"
 
+namespace {
+
+// One line on standard error when the loaded file is not a version-7 level, or else when it
+// is shorter than its counts need (length < 0: unknown, not told); nothing for a sound file.
+void TellNotLevel(const std::string& path, const Tmap* map, int64_t length) {
+  if (map->version != MAP_VERSION) {
+    FileError(path, "not a version-" + std::to_string(MAP_VERSION) + " level (version " +
+                        std::to_string(map->version) + ")");
+    return;
+  }
+  const int64_t need = MapFileBytes(map->numsectors, map->numwalls, map->numsprites);
+  if (length >= 0 && length < need)
+    FileError(path, "cut short: " + std::to_string(length) + " bytes, its counts need " +
+                        std::to_string(need));
+}
+
+}  // namespace
+
 int Usage(const Command& cmd, const std::string& why) {
   std::fprintf(stderr, "plantool: %s\nusage: %s", why.c_str(), cmd.usage);
   return EXIT_USAGE;
@@ -63,18 +81,6 @@ bool LoadToolNames(const char* given, const std::string& mappath, bool needed) {
 void ReleaseToolNames() {
   FreeNamedTiles(element);
   element = nullptr;
-}
-
-void TellNotLevel(const std::string& path, const Tmap* map, int64_t length) {
-  if (map->version != MAP_VERSION) {
-    FileError(path, "not a version-" + std::to_string(MAP_VERSION) + " level (version " +
-                        std::to_string(map->version) + ")");
-    return;
-  }
-  const int64_t need = MapFileBytes(map->numsectors, map->numwalls, map->numsprites);
-  if (length >= 0 && length < need)
-    FileError(path, "cut short: " + std::to_string(length) + " bytes, its counts need " +
-                        std::to_string(need));
 }
 
 int WriteOutput(const std::string& path, std::string_view bytes) {

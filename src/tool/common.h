@@ -65,10 +65,6 @@ bool LoadToolNames(const char* given, const std::string& mappath, bool needed);
 // Releases the table LoadToolNames filled.
 void ReleaseToolNames();
 
-// One line on standard error when the loaded file is not a version-7 level, or else when it
-// is shorter than its counts need (length < 0: unknown, not told); nothing for a sound file.
-void TellNotLevel(const std::string& path, const Tmap* map, int64_t length);
-
 // Writes a whole output file (or standard output for "-") through the safe writer, without
 // destroying anything: EXIT_DONE, or EXIT_OUTPUT with "plantool: OUT: REASON" (nothing when
 // standard output's reader went away).

@@ -2,9 +2,11 @@
 #include "map/mapio.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <random>
@@ -305,6 +307,49 @@ TEST(MapFile, FileCutShortLeavesZerosAndLoadingGoesOn) {
   EXPECT_EQ(reused->numwalls, 5);
   EXPECT_EQ(reused->numsprites, 0);
   MapFree(reused);
+}
+
+TEST(MapFile, OpenedFileLoadsAndTellsItsOwnLengthNotTheCounts) {
+  const std::string sound = Image(7, Noise(16, 80), 1, Noise(40, 81), 0, "", 0, "");
+  struct Case {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"sound", sound},
+      {"cut short inside the sectors", sound.substr(0, sound.size() - 7)},
+      {"trailing bytes", sound + "tail"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = WriteFile(ScratchDir() + "/opened.map", c.bytes);
+    MapFile f = OpenMapFile(path.c_str());
+    ASSERT_NE(f.map, nullptr);
+    EXPECT_GT(f.handle, 0);
+    EXPECT_EQ(f.length, static_cast<int64_t>(c.bytes.size()));
+    EXPECT_EQ(f.map->numsectors, 1);
+    const size_t kept = std::min<size_t>(40, c.bytes.size() - 22);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(f.map->sector), kept), c.bytes.substr(22, kept));
+    CloseMapFile(&f);
+    EXPECT_EQ(f.map, nullptr);
+    EXPECT_EQ(f.handle, -1);
+  }
+}
+
+TEST(MapFile, FileThatCannotBeOpenedGivesNoMapAndDosOpensReason) {
+  const std::string folder = ScratchDir() + "/a-folder.map";
+  mkdir(folder.c_str(), 0700);
+  for (const std::string& path : {ScratchDir() + "/absent.map", folder}) {
+    SCOPED_TRACE(path);
+    const int h = DosOpen(path.c_str());
+    ASSERT_LE(h, 0);
+    const std::string reason = DosOpenReason;
+    MapFile f = OpenMapFile(path.c_str());
+    EXPECT_EQ(f.map, nullptr);
+    EXPECT_EQ(f.handle, -1);
+    EXPECT_EQ(f.length, -1);
+    EXPECT_EQ(std::string(f.reason), reason);
+    CloseMapFile(&f);  // nothing to close or free
+  }
 }
 
 // Read requests seen by the file layer: size and offset in the destination.
