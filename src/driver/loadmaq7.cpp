@@ -111,8 +111,7 @@ void Init(int argc, char** argv, Tmap** map, const ViewSettings& settings) {
   if (Verbose) ConPrintf("Showing %s\n", filename);
 
   // The file stays open until the end (ExecEnd closes it), as it always did.
-  const MapFile file = OpenMapFile(filename);
-  if (!file.map) CantFindFile(filename);
+  const MapFile file = LoadMap(filename);
   *map = file.map;
   mapfile = file.handle;
 

@@ -34,19 +34,18 @@ void ReadField(int handle, void* field, int32_t n) {
   FileRead(handle, field, n);
 }
 
-}  // namespace
-
-int LoadMap(const char* filename, int* handle, Tmap* map) {
-  *handle = DosOpen(filename);
-  if (*handle <= 0) CantFindFile(filename);
-  LoadMapFrom(*handle, map);
-  // Nothing after the sprites is read; the file stays open for the driver.
-  return 0;
-}
-
-void CantFindFile(const char* filename) {
+[[noreturn]] void CantFindFile(const char* filename) {
   ConPrintf("Can't find file: %s", filename);
   ConExit(3);
+}
+
+}  // namespace
+
+MapFile LoadMap(const char* filename) {
+  const MapFile f = OpenMapFile(filename);
+  if (!f.map) CantFindFile(filename);
+  // Nothing after the sprites is read; the file stays open for the driver.
+  return f;
 }
 
 MapFile OpenMapFile(const char* path) {

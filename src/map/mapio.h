@@ -9,9 +9,7 @@
 
 extern int mapfile;  // handle of the open map file
 
-// Reads the whole map file into map; ends the program (exit 3) if it can't be opened.
-int LoadMap(const char* filename, int* handle, Tmap* map);
-// The reading part of LoadMap, from a handle already open at the file's start.
+// The reading part of OpenMapFile, from a handle already open at the file's start.
 void LoadMapFrom(int handle, Tmap* map);
 
 // A level read from its file, the file still open at the end of what was read.
@@ -26,10 +24,11 @@ struct MapFile {
 // A file that cannot be opened gives a null map with its reason, and nothing stays allocated.
 // A file that is not a sound level still loads (LoadMapFrom's rules): the caller judges it.
 MapFile OpenMapFile(const char* path);
+// OpenMapFile as the viewer starts: a file that can't be opened is "Can't find file: NAME" on
+// the console, and the program ends with code 3.
+MapFile LoadMap(const char* filename);
 // Closes the file when it is still open and frees the map; both are cleared.
 void CloseMapFile(MapFile* file);
-// "Can't find file: NAME" on the console, and the program ends with code 3.
-[[noreturn]] void CantFindFile(const char* filename);
 // Writes map in the file layout; ends the program (exit 3) if it can't be created.
 int SaveMap(const char* filename, const Tmap* map);
 // The bytes SaveMap writes for map, in memory: version, player start, then each count and

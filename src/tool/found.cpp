@@ -9,7 +9,7 @@
 #include "names/nameh.h"
 #include "platform/console.h"
 #include "platform/json.h"
-#include "tool/batch.h"
+#include "tool/common.h"
 
 namespace {
 
@@ -102,8 +102,8 @@ void PrintRecords(const Tmap* map, const std::string& path, const char* what,
         JsonAddInt(&o, "walls", static_cast<int64_t>(p.budget.spent));
         ConPrintf("%s\n", JsonText(o).c_str());
       }
-      ErrorLine("plantool: " + path + ": " + what + " stopped after " + std::to_string(p.budget.spent) +
-                " walls: result partial");
+      FileError(path, std::string(what) + " stopped after " + std::to_string(p.budget.spent) +
+                          " walls: result partial");
       return;
     }
     const char* field = links ? LinkFieldsText((*links)[k].fields) : nullptr;

@@ -136,7 +136,7 @@ int PlantoolMain(int argc, char** argv) {
   int code = Run(argc, argv);
   if (int e = ConFlushError()) {
     // A reader that went away (plantool check big.map | head -1) needs no message.
-    if (e != EPIPE) std::fprintf(stderr, "plantool: standard output: %s\n", std::strerror(e));
+    if (e != EPIPE) FileError("standard output", std::strerror(e));
     code = EXIT_OUTPUT;
   }
   return code;

@@ -57,12 +57,10 @@ std::string Image(uint32_t version, const std::string& start, uint16_t s,
 // Loads the bytes through a scratch file into a fresh map; the caller frees it.
 Tmap* LoadBytes(const std::string& bytes) {
   std::string path = WriteFile(ScratchDir() + "/in.map", bytes);
-  auto* map = static_cast<Tmap*>(FPAllocMem(sizeof(Tmap)));
-  int handle = 0;
-  EXPECT_EQ(LoadMap(path.c_str(), &handle, map), 0);
-  EXPECT_GT(handle, 0);
-  DosClose(handle);
-  return map;
+  MapFile f = LoadMap(path.c_str());
+  EXPECT_GT(f.handle, 0);
+  DosClose(f.handle);
+  return f.map;
 }
 
 // Bytes 1, 2, 3, ... so that every field's value tells where it was read from.
@@ -301,8 +299,8 @@ TEST(MapFile, FileCutShortLeavesZerosAndLoadingGoesOn) {
   reused->numwalls = 0xABCD;
   reused->numsprites = 0xABCD;
   std::string path = WriteFile(ScratchDir() + "/half.map", half);
-  int h = 0;
-  LoadMap(path.c_str(), &h, reused);
+  const int h = DosOpen(path.c_str());
+  LoadMapFrom(h, reused);
   DosClose(h);
   EXPECT_EQ(reused->numwalls, 5);
   EXPECT_EQ(reused->numsprites, 0);
@@ -406,13 +404,10 @@ TEST(FileReadPieces, LoadReadsEachArrayInPlaceWithFewestRequests) {
   static std::vector<uint32_t>* record;
   record = &sizes;
   DosReadObserver = [](int, const void*, uint32_t n) { record->push_back(n); };
-  auto* map = static_cast<Tmap*>(FPAllocMem(sizeof(Tmap)));
-  int h = 0;
-  LoadMap(path.c_str(), &h, map);
+  MapFile f = LoadMap(path.c_str());
   DosReadObserver = nullptr;
-  DosClose(h);
   EXPECT_EQ(sizes, (std::vector<uint32_t>{4, 16, 2, 32000, 8000, 2, 0, 2, 0}));
-  MapFree(map);
+  CloseMapFile(&f);
 }
 
 // Standard output goes to standard error inside a death test, where the matcher reads it.
@@ -420,11 +415,10 @@ void OutputToErrors() { dup2(STDERR_FILENO, STDOUT_FILENO); }
 
 TEST(MapFileDeathTest, UnopenableFileEndsWithCode3) {
   Tmap map{};
-  int h = 0;
   EXPECT_EXIT(
       {
         OutputToErrors();
-        LoadMap("no-such-dir/absent.map", &h, &map);
+        LoadMap("no-such-dir/absent.map");
       },
       testing::ExitedWithCode(3), "^Can't find file: no-such-dir/absent\\.map$");
   EXPECT_EXIT(
