@@ -88,18 +88,18 @@ int CmdSvg(const Command& cmd, const CommandLine& line) {
   SvgOptions o;
   std::string why = ReadOptions(line, &o);
   if (!why.empty()) return Usage(cmd, why);
-  MapFile l = LoadToolMap(o.map);
-  if (!l.map) return EXIT_INPUT;
-  Tmap* map = l.map;
+  MapFile file = LoadToolMap(o.map);
+  if (!file.map) return EXIT_INPUT;
+  Tmap* map = file.map;
   if (!o.links.empty()) why = PickableRecordOf(map, o.linkkind, o.linknumber, &o.linkfrom);
   if (why.empty() && o.find_given) why = QueryRecordRange(map, o.find);
   if (!why.empty()) {
-    CloseMapFile(&l);
+    CloseMapFile(&file);
     return Usage(cmd, why);
   }
   // The titles always show tile names.
   if (!LoadToolNames(o.names_given ? o.names.c_str() : nullptr, o.map, true)) {
-    CloseMapFile(&l);
+    CloseMapFile(&file);
     return EXIT_INPUT;
   }
   // The viewer's colour table, without opening a screen.
@@ -120,7 +120,7 @@ int CmdSvg(const Command& cmd, const CommandLine& line) {
     FileError(o.map, std::string(o.find_given ? "find" : "links") + " stopped after " +
                          std::to_string(budget.spent) + " walls: result partial");
   ReleaseToolNames();
-  CloseMapFile(&l);
+  CloseMapFile(&file);
   return WriteOutput(o.out, svg);
 }
 
