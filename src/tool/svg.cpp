@@ -623,8 +623,10 @@ void Marks(const Tmap* map, const SvgSettings& st, const Frame& f, std::string* 
       Int(o, i);
       o->append("\" d=\"");
       int32_t first = i, last = i;
-      if (m.ref.kind == RECORD_SECTOR && !SectorRun(map, i, &first, &last)) last = first - 1;
-      for (int32_t k = FirstUnheld(&undrawn, first); k <= last; k = FirstUnheld(&undrawn, k + 1)) {
+      // A sector without a run of walls marks nothing; its number is no wall to look up.
+      if (m.ref.kind == RECORD_SECTOR && !SectorRun(map, i, &first, &last)) first = 0, last = -1;
+      for (int32_t k = first <= last ? FirstUnheld(&undrawn, first) : first; k <= last;
+           k = FirstUnheld(&undrawn, k + 1)) {
         TakeUnheld(&undrawn, k);
         const Twall& w = map->wall[k];
         if (w.point2 < 0 || w.point2 >= map->numwalls) continue;

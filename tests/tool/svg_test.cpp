@@ -685,6 +685,26 @@ TEST(SvgMarks, WallsManyMarksHoldAreDrawnOnceARow) {
   MapFree(m);
 }
 
+// A sector whose walls are no run of the array (here more sectors than walls) is marked with
+// an empty path, as the window marks nothing for it; the marks around it are drawn.
+TEST(SvgMarks, ASectorWithoutARunMarksNothingAndLooksUpNoWall) {
+  Tmap* m = RoomRow(1);
+  const Tsector room = m->sector[0];
+  const std::vector<Twall> walls(m->wall, m->wall + m->numwalls);
+  MapResize(m, 300, static_cast<uint16_t>(walls.size()), 0);
+  std::copy(walls.begin(), walls.end(), m->wall);
+  m->sector[0] = room;
+  SvgSettings st;
+  for (int32_t s : {299, 0, 150}) st.marks.push_back({{RECORD_SECTOR, s}, MARK_COLOUR, "match"});
+  Svg svg(SvgOf(m, st));
+  const std::vector<xmlNodePtr> nodes = svg.All("//s:g[@id='marks']/*");
+  ASSERT_EQ(nodes.size(), st.marks.size());
+  EXPECT_TRUE(MarkSegments(nodes[0]).empty());
+  EXPECT_EQ(MarkSegments(nodes[1]).size(), walls.size());
+  EXPECT_TRUE(MarkSegments(nodes[2]).empty());
+  MapFree(m);
+}
+
 // ---- the command ----
 
 TEST(SvgCommand, SameBytesEveryRunToAFileOrStandardOutput) {
