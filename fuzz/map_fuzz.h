@@ -169,9 +169,9 @@ inline std::vector<uint8_t> BoundedFile(const uint8_t* data, size_t size, uint32
 // file's handle, for DosClose once the level is done with.
 inline Tmap* LoadInput(const uint8_t* data, size_t size, int* handle) {
   Fill(map_in, data, size);
-  *handle = -1;
-  auto* map = static_cast<Tmap*>(FPAllocMem(sizeof(Tmap)));
-  LoadMap(map_in.path.c_str(), handle, map);
+  const MapFile f = LoadMap(map_in.path.c_str());
+  Tmap* map = f.map;
+  *handle = f.handle;
   if (!map->sector || !map->wall || !map->sprite) Finding("LoadMap left an array missing");
   return map;
 }

@@ -110,8 +110,10 @@ void Init(int argc, char** argv, Tmap** map, const ViewSettings& settings) {
   element = LoadNamesFor(args.names, filename);
   if (Verbose) ConPrintf("Showing %s\n", filename);
 
-  *map = static_cast<Tmap*>(FPAllocMem(sizeof(Tmap)));
-  LoadMap(filename, &mapfile, *map);
+  // The file stays open until the end (ExecEnd closes it), as it always did.
+  const MapFile file = LoadMap(filename);
+  *map = file.map;
+  mapfile = file.handle;
 
   DisplaySetTitle(filename);
   // The screen opened, the statistics gathered on it and the first drawing, exactly as

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "map/mapbuild.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/speaker.h"
@@ -26,11 +27,6 @@ int32_t ArrayBytes(uint16_t count, uint32_t size) {
   return static_cast<int32_t>(static_cast<uint32_t>(count) * size);
 }
 
-[[noreturn]] void CantFind(const char* filename) {
-  ConPrintf("Can't find file: %s", filename);
-  ConExit(3);
-}
-
 // Reads `n` bytes into a header field that is cleared first, so a file that ends
 // inside the header leaves zeros rather than what the record held before.
 void ReadField(int handle, void* field, int32_t n) {
@@ -38,14 +34,41 @@ void ReadField(int handle, void* field, int32_t n) {
   FileRead(handle, field, n);
 }
 
+[[noreturn]] void CantFindFile(const char* filename) {
+  ConPrintf("Can't find file: %s", filename);
+  ConExit(3);
+}
+
 }  // namespace
 
-int LoadMap(const char* filename, int* handle, Tmap* map) {
-  *handle = DosOpen(filename);
-  if (*handle <= 0) CantFind(filename);
-  LoadMapFrom(*handle, map);
+MapFile LoadMap(const char* filename) {
+  const MapFile f = OpenMapFile(filename);
+  if (!f.map) CantFindFile(filename);
   // Nothing after the sprites is read; the file stays open for the driver.
-  return 0;
+  return f;
+}
+
+MapFile OpenMapFile(const char* path) {
+  MapFile f;
+  f.map = static_cast<Tmap*>(FPAllocMem(sizeof(Tmap)));
+  f.handle = DosOpen(path);
+  if (f.handle <= 0) {
+    f.reason = DosOpenReason;
+    FPFreeMem(f.map);
+    f.map = nullptr;
+    f.handle = -1;
+    return f;
+  }
+  f.length = DosLength(f.handle);
+  LoadMapFrom(f.handle, f.map);
+  return f;
+}
+
+void CloseMapFile(MapFile* f) {
+  if (f->handle > 0) DosClose(f->handle);
+  f->handle = -1;
+  if (f->map) MapFree(f->map);
+  f->map = nullptr;
 }
 
 void LoadMapFrom(int h, Tmap* map) {
@@ -72,7 +95,7 @@ void LoadMapFrom(int h, Tmap* map) {
 
 int SaveMap(const char* filename, const Tmap* map) {
   int h = DosCreate(filename);
-  if (h <= 0) CantFind(filename);
+  if (h <= 0) CantFindFile(filename);
   FileWrite(h, &map->version, 4);
   FileWrite(h, &map->playerstart, static_cast<int32_t>(sizeof(Tplayerstart)));
   FileWrite(h, &map->numsectors, 2);

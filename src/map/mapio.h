@@ -9,10 +9,26 @@
 
 extern int mapfile;  // handle of the open map file
 
-// Reads the whole map file into map; ends the program (exit 3) if it can't be opened.
-int LoadMap(const char* filename, int* handle, Tmap* map);
-// The reading part of LoadMap, from a handle already open at the file's start.
+// The reading part of OpenMapFile, from a handle already open at the file's start.
 void LoadMapFrom(int handle, Tmap* map);
+
+// A level read from its file, the file still open at the end of what was read.
+struct MapFile {
+  Tmap* map = nullptr;     // null when the file could not be opened
+  int handle = -1;         // the open file, > 0 while it is open
+  int64_t length = -1;     // the file's length in bytes; -1 when it cannot be told
+  const char* reason = "";  // why the file could not be opened (DosOpen's reason)
+};
+// Opens path by DosOpen's rules (an existing regular file), measures its length and loads the
+// level into a map of its own, allocated before the file is opened as the viewer always did.
+// A file that cannot be opened gives a null map with its reason, and nothing stays allocated.
+// A file that is not a sound level still loads (LoadMapFrom's rules): the caller judges it.
+MapFile OpenMapFile(const char* path);
+// OpenMapFile as the viewer starts: a file that can't be opened is "Can't find file: NAME" on
+// the console, and the program ends with code 3.
+MapFile LoadMap(const char* filename);
+// Closes the file when it is still open and frees the map; both are cleared.
+void CloseMapFile(MapFile* file);
 // Writes map in the file layout; ends the program (exit 3) if it can't be created.
 int SaveMap(const char* filename, const Tmap* map);
 // The bytes SaveMap writes for map, in memory: version, player start, then each count and

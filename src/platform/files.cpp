@@ -83,3 +83,8 @@ int DosWrite(int handle, const void* buf, uint32_t n) {
 }
 
 int DosClose(int handle) { return close(handle); }
+
+int64_t DosLength(int handle) {
+  struct stat st {};
+  return fstat(handle, &st) == 0 ? static_cast<int64_t>(st.st_size) : -1;
+}

@@ -11,6 +11,8 @@ int DosCreate(const char* name);  // handle > 0, or -1
 int DosRead(int handle, void* buf, uint32_t n);         // count or -1
 int DosWrite(int handle, const void* buf, uint32_t n);  // count or -1
 int DosClose(int handle);
+// The open file's length in bytes, or -1 when it cannot be told.
+int64_t DosLength(int handle);
 
 // Test seam: when set, called for every read request with its size and destination.
 extern void (*DosReadObserver)(int handle, const void* dest, uint32_t n);

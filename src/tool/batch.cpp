@@ -18,13 +18,11 @@
 #include <map>
 
 #include "platform/console.h"
+#include "tool/common.h"
 
 namespace {
 
 std::string* held_errors = nullptr;  // a worker's errors of the job it runs; null: stderr
-
-constexpr int EXIT_OUTPUT = 4;
-constexpr int EXIT_INPUT = 3;
 
 // One result as it crosses the pipe: this header, then the output, then the errors.
 struct FrameHeader {

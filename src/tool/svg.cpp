@@ -1,11 +1,8 @@
-// plantool svg: the whole level as one SVG picture drawn by the plan's rules, with ids, titles and labels.
+// The SVG writer: the whole level as one SVG picture drawn by the plan's rules, with ids, titles and labels.
 #include "tool/svg.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -15,27 +12,16 @@
 #include "interaction/info.h"
 #include "interaction/inspect.h"
 #include "map/geometry.h"
-#include "map/mapbuild.h"
-#include "map/mapio.h"
 #include "map/tiles.h"
 #include "names/nameh.h"
 #include "platform/display.h"
-#include "platform/files.h"
-#include "platform/outfile.h"
-#include "tool/batch.h"
-#include "tool/inputs.h"
 #include "tool/json.h"
-#include "tool/records.h"
 #include "view/kinds.h"
 #include "view/labels.h"
 #include "view/portable.h"
-#include "view/start.h"
 #include "view/view.h"
 
 namespace {
-
-// plantool's exit codes (the README's table).
-constexpr int EXIT_DONE = 0, EXIT_USAGE = 2, EXIT_INPUT = 3, EXIT_OUTPUT = 4;
 
 // The fixed colours of the player start and the direction arrows, as the plan draws them.
 constexpr int START_STAR = 5, START_DIRECTION = 15, DIRECTION_ARROW = 15;
@@ -785,80 +771,6 @@ void Start(const Tmap* map, const Frame& f, std::string* o) {
   o->append("</g>\n");
 }
 
-// ---- the command ----
-
-struct SvgOptions {
-  std::string map, out;
-  std::string names;  // the --names file, or empty (the names are searched for)
-  bool names_given = false;
-  std::string links;  // KIND:N, or empty
-  std::string linkkind, linknumber;  // its two halves
-  RecordRef linkfrom{RECORD_SPRITE, -1};
-  bool find_given = false;
-  FindQuery find;
-  SvgSettings settings;
-};
-
-std::string ReadOptions(const CommandLine& line, SvgOptions* o) {
-  if (line.operands.size() != 1) return line.operands.empty() ? "svg needs a map" : "svg takes one map";
-  o->map = line.operands[0];
-  for (const auto& [name, v] : line.options) {
-    int64_t n = 0;
-    if (name == "-o") {
-      o->out = v;
-    } else if (name == "--names") {
-      o->names = v;
-      o->names_given = true;
-    } else if (IsViewOption(name)) {  // --scale, --sprite-level, --wall-level: svg takes no other
-      static_assert(SVG_MAX_SCALE == MAXSCALE, "the picture's scales end where the plan's do");
-      ViewSettings view;
-      view.spritelevel = o->settings.spritelevel;
-      view.walllevel = o->settings.walllevel;
-      view.scale = o->settings.scale;
-      const std::string why = SetViewOption(name, v, &view, SVG_MIN_SCALE);
-      if (!why.empty()) return why;
-      o->settings.scale = view.scale;
-      o->settings.spritelevel = view.spritelevel;
-      o->settings.walllevel = view.walllevel;
-    } else if (name == "--labels") {
-      if (!ParseSvgLabels(v, &o->settings)) return "--labels takes sectors,walls,sprites,tags, not " + v;
-    } else if (name == "--theme") {
-      if (v != "dark" && v != "light") return "--theme takes dark or light, not " + v;
-      o->settings.light = v == "light";
-    } else if (name == "--links") {
-      if (!SplitRecord(v, &o->linkkind, &o->linknumber) ||
-          !RecordKindOf(o->linkkind, &o->linkfrom.kind) ||
-          !ParseInteger(o->linknumber, INT32_MIN, INT32_MAX, &n))
-        return "--links takes KIND:N (sprite, wall or sector), not " + v;
-      o->links = v;
-    } else if (name == "--find") {
-      std::string why;
-      if (!ParseFindQuery(v, &o->find, &why)) return "bad query: " + why;
-      o->find_given = true;
-    }
-  }
-  if (o->out.empty()) return "svg needs -o OUT.svg";
-  return "";
-}
-
-// The picked record as the window shows it: a sprite boxed in the selection colour with its
-// sector outlined, a wall thick in the selection colour, a sector's walls thin in the sector
-// colour.
-void AddPick(const Tmap* map, RecordRef pick, std::vector<SvgMark>* marks) {
-  if (pick.kind == RECORD_SPRITE) {
-    const int16_t sector = map->sprite[pick.index].sectnum;
-    if (sector >= 0 && sector < map->numsectors)
-      marks->push_back({{RECORD_SECTOR, sector}, Colors.sector, "pick", false});
-    marks->push_back({pick, Colors.spritebox, "pick"});
-  } else if (pick.kind == RECORD_WALL) {
-    marks->push_back({pick, Colors.spritebox, "pick"});
-  } else {
-    marks->push_back({pick, Colors.sector, "pick", false});
-  }
-}
-
-void FileError(const std::string& path, const std::string& reason) { ErrorLine("plantool: " + path + ": " + reason); }
-
 }  // namespace
 
 int32_t SvgFitScale(const Tmap* map) {
@@ -931,56 +843,4 @@ std::string LevelSvg(const Tmap* map, const SvgSettings& settings, WorkBudget* b
   Legend(settings, f, &o);
   o.append("</svg>\n");
   return o;
-}
-
-int SvgCommand(const CommandLine& line, std::string* usage) {
-  SvgOptions o;
-  *usage = ReadOptions(line, &o);
-  if (!usage->empty()) return EXIT_USAGE;
-  const int handle = DosOpen(o.map.c_str());
-  if (handle <= 0) {
-    FileError(o.map, DosOpenReason);
-    return EXIT_INPUT;
-  }
-  Tmap* map = static_cast<Tmap*>(FPAllocMem(sizeof(Tmap)));
-  LoadMapFrom(handle, map);
-  struct stat st {};
-  TellNotLevel(o.map, map, fstat(handle, &st) == 0 ? static_cast<int64_t>(st.st_size) : -1);
-  DosClose(handle);
-  if (!o.links.empty()) *usage = PickableRecordOf(map, o.linkkind, o.linknumber, &o.linkfrom);
-  if (usage->empty() && o.find_given) *usage = QueryRecordRange(map, o.find);
-  if (!usage->empty()) {
-    MapFree(map);
-    return EXIT_USAGE;
-  }
-  // The titles always show tile names.
-  if (!LoadToolNames(o.names_given ? o.names.c_str() : nullptr, o.map, true)) {
-    MapFree(map);
-    return EXIT_INPUT;
-  }
-  // The viewer's colour table, without opening a screen.
-  ResetView();
-  Screen.Usinggraph = 0;
-  InitScreen(&map->playerstart);
-  // What the window marks after l on the record, or after the query at the f prompt.
-  if (!o.links.empty()) {
-    for (const Link& l : FindLinks(map, o.linkfrom)) o.settings.marks.push_back({l.ref, MARK_COLOUR, "link"});
-    AddPick(map, o.linkfrom, &o.settings.marks);
-  }
-  if (o.find_given)
-    for (const RecordRef& r : FindMatches(map, element, o.find))
-      o.settings.marks.push_back({r, SVG_MATCH_COLOUR, "match"});
-  WorkBudget budget;
-  const std::string svg = LevelSvg(map, o.settings, &budget);
-  if (budget.cut)
-    FileError(o.map, std::string(o.find_given ? "find" : "links") + " stopped after " +
-                         std::to_string(budget.spent) + " walls: result partial");
-  ReleaseToolNames();
-  MapFree(map);
-  std::string why;
-  int err = 0;
-  if (WriteWholeFile(o.out.c_str(), svg.data(), svg.size(), &why, &err)) return EXIT_DONE;
-  // A reader of standard output that went away needs no message.
-  if (!(o.out == "-" && err == EPIPE)) FileError(OutputName(o.out.c_str()), why);
-  return EXIT_OUTPUT;
 }

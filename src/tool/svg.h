@@ -1,4 +1,4 @@
-// plantool svg: the whole level as one SVG picture drawn by the plan's rules, with ids, titles and labels.
+// The SVG writer: the whole level as one SVG picture drawn by the plan's rules, with ids, titles and labels.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +8,6 @@
 #include "interaction/query.h"
 #include "map/geometry.h"
 #include "map/maptypes.h"
-#include "tool/cli.h"
 
 // The longest side, in pixels, that the default scale fits the level's box into.
 constexpr int64_t SVG_FIT_PIXELS = 4096;
@@ -51,9 +50,3 @@ std::string LevelSvg(const Tmap* map, const SvgSettings& settings, WorkBudget* b
 // Reads "sectors,walls,sprites,tags" (any of them, in any order) into the settings' label
 // switches; false for an empty word or a word of no label kind.
 bool ParseSvgLabels(const std::string& text, SvgSettings* settings);
-
-// The whole command on a parsed command line: loads the map and the tile names, draws the
-// picture and writes it. Returns the exit code; a usage error gives 2 with its one-line
-// reason in *usage (the caller prints it with the command's usage), any other error has been
-// written to standard error already.
-int SvgCommand(const CommandLine& line, std::string* usage);

@@ -2,9 +2,11 @@
 #include "map/mapio.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <random>
@@ -55,12 +57,10 @@ std::string Image(uint32_t version, const std::string& start, uint16_t s,
 // Loads the bytes through a scratch file into a fresh map; the caller frees it.
 Tmap* LoadBytes(const std::string& bytes) {
   std::string path = WriteFile(ScratchDir() + "/in.map", bytes);
-  auto* map = static_cast<Tmap*>(FPAllocMem(sizeof(Tmap)));
-  int handle = 0;
-  EXPECT_EQ(LoadMap(path.c_str(), &handle, map), 0);
-  EXPECT_GT(handle, 0);
-  DosClose(handle);
-  return map;
+  MapFile f = LoadMap(path.c_str());
+  EXPECT_GT(f.handle, 0);
+  DosClose(f.handle);
+  return f.map;
 }
 
 // Bytes 1, 2, 3, ... so that every field's value tells where it was read from.
@@ -299,12 +299,55 @@ TEST(MapFile, FileCutShortLeavesZerosAndLoadingGoesOn) {
   reused->numwalls = 0xABCD;
   reused->numsprites = 0xABCD;
   std::string path = WriteFile(ScratchDir() + "/half.map", half);
-  int h = 0;
-  LoadMap(path.c_str(), &h, reused);
+  const int h = DosOpen(path.c_str());
+  LoadMapFrom(h, reused);
   DosClose(h);
   EXPECT_EQ(reused->numwalls, 5);
   EXPECT_EQ(reused->numsprites, 0);
   MapFree(reused);
+}
+
+TEST(MapFile, OpenedFileLoadsAndTellsItsOwnLengthNotTheCounts) {
+  const std::string sound = Image(7, Noise(16, 80), 1, Noise(40, 81), 0, "", 0, "");
+  struct Case {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"sound", sound},
+      {"cut short inside the sectors", sound.substr(0, sound.size() - 7)},
+      {"trailing bytes", sound + "tail"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = WriteFile(ScratchDir() + "/opened.map", c.bytes);
+    MapFile f = OpenMapFile(path.c_str());
+    ASSERT_NE(f.map, nullptr);
+    EXPECT_GT(f.handle, 0);
+    EXPECT_EQ(f.length, static_cast<int64_t>(c.bytes.size()));
+    EXPECT_EQ(f.map->numsectors, 1);
+    const size_t kept = std::min<size_t>(40, c.bytes.size() - 22);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(f.map->sector), kept), c.bytes.substr(22, kept));
+    CloseMapFile(&f);
+    EXPECT_EQ(f.map, nullptr);
+    EXPECT_EQ(f.handle, -1);
+  }
+}
+
+TEST(MapFile, FileThatCannotBeOpenedGivesNoMapAndDosOpensReason) {
+  const std::string folder = ScratchDir() + "/a-folder.map";
+  mkdir(folder.c_str(), 0700);
+  for (const std::string& path : {ScratchDir() + "/absent.map", folder}) {
+    SCOPED_TRACE(path);
+    const int h = DosOpen(path.c_str());
+    ASSERT_LE(h, 0);
+    const std::string reason = DosOpenReason;
+    MapFile f = OpenMapFile(path.c_str());
+    EXPECT_EQ(f.map, nullptr);
+    EXPECT_EQ(f.handle, -1);
+    EXPECT_EQ(f.length, -1);
+    EXPECT_EQ(std::string(f.reason), reason);
+    CloseMapFile(&f);  // nothing to close or free
+  }
 }
 
 // Read requests seen by the file layer: size and offset in the destination.
@@ -361,13 +404,10 @@ TEST(FileReadPieces, LoadReadsEachArrayInPlaceWithFewestRequests) {
   static std::vector<uint32_t>* record;
   record = &sizes;
   DosReadObserver = [](int, const void*, uint32_t n) { record->push_back(n); };
-  auto* map = static_cast<Tmap*>(FPAllocMem(sizeof(Tmap)));
-  int h = 0;
-  LoadMap(path.c_str(), &h, map);
+  MapFile f = LoadMap(path.c_str());
   DosReadObserver = nullptr;
-  DosClose(h);
   EXPECT_EQ(sizes, (std::vector<uint32_t>{4, 16, 2, 32000, 8000, 2, 0, 2, 0}));
-  MapFree(map);
+  CloseMapFile(&f);
 }
 
 // Standard output goes to standard error inside a death test, where the matcher reads it.
@@ -375,11 +415,10 @@ void OutputToErrors() { dup2(STDERR_FILENO, STDOUT_FILENO); }
 
 TEST(MapFileDeathTest, UnopenableFileEndsWithCode3) {
   Tmap map{};
-  int h = 0;
   EXPECT_EXIT(
       {
         OutputToErrors();
-        LoadMap("no-such-dir/absent.map", &h, &map);
+        LoadMap("no-such-dir/absent.map");
       },
       testing::ExitedWithCode(3), "^Can't find file: no-such-dir/absent\\.map$");
   EXPECT_EXIT(

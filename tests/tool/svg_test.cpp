@@ -685,24 +685,23 @@ TEST(SvgMarks, WallsManyMarksHoldAreDrawnOnceARow) {
   MapFree(m);
 }
 
-// A marked sector whose run lies outside the walls (its number past the last wall's too) draws
-// an empty path and reads nothing outside the level.
-TEST(SvgMarks, ASectorWithoutARunIsAnEmptyMark) {
+// A sector whose walls are no run of the array (here more sectors than walls) is marked with
+// an empty path, as the window marks nothing for it; the marks around it are drawn.
+TEST(SvgMarks, ASectorWithoutARunMarksNothingAndLooksUpNoWall) {
   Tmap* m = RoomRow(1);
-  const std::vector<Tsector> rooms(m->sector, m->sector + m->numsectors);
+  const Tsector room = m->sector[0];
   const std::vector<Twall> walls(m->wall, m->wall + m->numwalls);
-  MapResize(m, 9, static_cast<uint16_t>(walls.size()), 0);
-  std::copy(rooms.begin(), rooms.end(), m->sector);
+  MapResize(m, 300, static_cast<uint16_t>(walls.size()), 0);
   std::copy(walls.begin(), walls.end(), m->wall);
-  for (int32_t s = 1; s < 9; ++s) m->sector[s] = m->sector[0];
-  m->sector[8].wallptr = -5;
+  m->sector[0] = room;
   SvgSettings st;
-  for (int32_t s : {8, 0}) st.marks.push_back({{RECORD_SECTOR, s}, MARK_COLOUR, "match"});
+  for (int32_t s : {299, 0, 150}) st.marks.push_back({{RECORD_SECTOR, s}, MARK_COLOUR, "match"});
   Svg svg(SvgOf(m, st));
   const std::vector<xmlNodePtr> nodes = svg.All("//s:g[@id='marks']/*");
-  ASSERT_EQ(nodes.size(), 2u);
+  ASSERT_EQ(nodes.size(), st.marks.size());
   EXPECT_TRUE(MarkSegments(nodes[0]).empty());
-  EXPECT_EQ(MarkSegments(nodes[1]).size(), 4u);
+  EXPECT_EQ(MarkSegments(nodes[1]).size(), walls.size());
+  EXPECT_TRUE(MarkSegments(nodes[2]).empty());
   MapFree(m);
 }
 

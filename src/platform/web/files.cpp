@@ -89,3 +89,8 @@ int DosClose(int handle) {
   f->bytes = nullptr;
   return 0;
 }
+
+int64_t DosLength(int handle) {
+  const OpenFile* f = Find(handle);
+  return f ? static_cast<int64_t>(f->bytes->size()) : -1;
+}
