@@ -13,7 +13,8 @@
 #include <string_view>
 
 #include "interaction/info.h"
-#include "interaction/inspect.h"
+#include "interaction/info.h"
+#include "interaction/query.h"
 #include "map/geometry.h"
 #include "map/mapbuild.h"
 #include "map/mapio.h"

@@ -11,9 +11,12 @@
 #include <utility>
 #include <vector>
 
+#include "interaction/help.h"
 #include "interaction/inspect.h"
 #include "interaction/mainloop.h"
 #include "interaction/navigate.h"
+#include "interaction/overlays.h"
+#include "interaction/reload.h"
 #include "interaction/scene.h"
 #include "map/mapio.h"
 #include "names/nameh.h"
@@ -257,7 +260,7 @@ TEST_F(Navigation, HelpPanelPausesTheViewAndItsClosingKeyDoesNothingElse) {
   Run({At(320, 300, {0, 59})});
   EXPECT_GT(CountColour(15, 30, 20, 600, 60), 20);  // the panel's text
   Run({At(320, 300, {0, 59}), At(scene::AX, scene::ROW, {'s'}), At(320, 300)});
-  EXPECT_FALSE(Navigate.help);
+  EXPECT_FALSE(HelpPanel.open);
   EXPECT_EQ(Screen.spritelevel, 5);  // the s closed the panel only
   EXPECT_EQ(scene::Snapshot(), plain);
   // Esc closes it without leaving: the loop ends only at the script's end.
@@ -266,7 +269,7 @@ TEST_F(Navigation, HelpPanelPausesTheViewAndItsClosingKeyDoesNothingElse) {
   // A click closes it too, and hover waits while it shows.
   Run({At(320, 300, {0, 59}), At(scene::AX, scene::ROW), At(scene::AX, scene::ROW, {}, 2),
        At(scene::AX, scene::ROW)});
-  EXPECT_FALSE(Navigate.help);
+  EXPECT_FALSE(HelpPanel.open);
   EXPECT_EQ(Screen.scalex, 40);  // the right click did not zoom
   EXPECT_EQ(Cursprite, -1);      // nor did the pointer on sprite A select it
   // Closing the window while it shows still leaves (the script's end stands for it).
@@ -358,8 +361,8 @@ TEST_F(Reload, F5ReadsTheFileAgainKeepsTheViewAndDropsThePicks) {
   EXPECT_EQ(Stats.numsprites, 5);  // the report describes the level now loaded
   EXPECT_EQ(Screen.scalex, 40);    // the view stays
   EXPECT_EQ(Cursprite, -1);
-  EXPECT_TRUE(Navigate.watching);
-  EXPECT_EQ(Navigate.row7.rfind("reloaded ", 0), 0u) << Navigate.row7;
+  EXPECT_TRUE(FileWatch.watching);
+  EXPECT_EQ(FileWatch.row7.rfind("reloaded ", 0), 0u) << FileWatch.row7;
 }
 
 TEST_F(Reload, WatchingStartsWithTheFirstF5AndWaitsForAWholeFile) {
@@ -392,11 +395,11 @@ TEST_F(Reload, AFileThatCannotBeReadKeepsTheLevelAndSaysWhy) {
   ASSERT_EQ(std::remove(path.c_str()), 0);
   Pass(Later(0, {0, 63}));
   EXPECT_EQ(map->numsprites, 3);
-  EXPECT_NE(Navigate.row7.find("No such file or directory"), std::string::npos) << Navigate.row7;
+  EXPECT_NE(FileWatch.row7.find("No such file or directory"), std::string::npos) << FileWatch.row7;
   ASSERT_EQ(mkdir(path.c_str(), 0755), 0);  // now a folder of that name
   Pass(Later(600));
   EXPECT_EQ(map->numsprites, 3);
-  EXPECT_NE(Navigate.row7.find("not a regular file"), std::string::npos) << Navigate.row7;
+  EXPECT_NE(FileWatch.row7.find("not a regular file"), std::string::npos) << FileWatch.row7;
   rmdir(path.c_str());
 }
 
@@ -410,8 +413,8 @@ TEST_F(Reload, AWatchedFileDeletedKeepsTheLevelSaysSoAndReloadsWhenItComesBack) 
   ASSERT_EQ(std::remove(path.c_str()), 0);
   Pass(Later(600));
   EXPECT_EQ(map->numsprites, 3);
-  EXPECT_EQ(Navigate.row7, path + ": No such file or directory (waiting)");
-  EXPECT_TRUE(Navigate.watching);
+  EXPECT_EQ(FileWatch.row7, path + ": No such file or directory (waiting)");
+  EXPECT_TRUE(FileWatch.watching);
   EXPECT_EQ(scene::Region(0, 0, 639, 388), plan);  // the level stays on screen
   const std::vector<uint8_t> row7 = scene::Region(5, 449, 634, 456);
   EXPECT_NE(std::count(row7.begin(), row7.end(), 14), 0);
@@ -424,27 +427,27 @@ TEST_F(Reload, AWatchedFileDeletedKeepsTheLevelSaysSoAndReloadsWhenItComesBack) 
   const timespec times[2] = {was.st_atim, was.st_mtim};
   ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
   Pass(Later(600));
-  EXPECT_EQ(Navigate.row7.rfind("reloaded ", 0), 0u) << Navigate.row7;
+  EXPECT_EQ(FileWatch.row7.rfind("reloaded ", 0), 0u) << FileWatch.row7;
 
   // Gone again and back with a new level.
   ASSERT_EQ(std::remove(path.c_str()), 0);
   Pass(Later(600));
-  EXPECT_EQ(Navigate.row7, path + ": No such file or directory (waiting)");
+  EXPECT_EQ(FileWatch.row7, path + ": No such file or directory (waiting)");
   Grow(2);
   Pass(Later(600));
   EXPECT_EQ(map->numsprites, 5);
-  EXPECT_EQ(Navigate.row7.rfind("reloaded ", 0), 0u) << Navigate.row7;
+  EXPECT_EQ(FileWatch.row7.rfind("reloaded ", 0), 0u) << FileWatch.row7;
 }
 
 TEST_F(Reload, InThePageF5ReloadsButWatchesNothing) {
-  Navigate.page = true;  // the page hands the file over again before its F5 arrives
+  FileWatch.page = true;  // the page hands the file over again before its F5 arrives
   Grow();
   Pass(Later(0, {0, 63}));
   EXPECT_EQ(map->numsprites, 4);
-  EXPECT_FALSE(Navigate.watching);
+  EXPECT_FALSE(FileWatch.watching);
   ASSERT_EQ(std::remove(path.c_str()), 0);
   Pass(Later(600));
-  EXPECT_EQ(Navigate.row7.rfind("reloaded ", 0), 0u) << Navigate.row7;
+  EXPECT_EQ(FileWatch.row7.rfind("reloaded ", 0), 0u) << FileWatch.row7;
 }
 
 // F5 finds the names as start-up does: the file given, else names.h in the current folder
@@ -482,7 +485,7 @@ TEST_F(Reload, F5ReadsTheNamesFromWhereStartUpFindsThem) {
     const char* name = nullptr;
     FindTileName(element, 40, &name);
     EXPECT_STREQ(name, c.name) << c.what;
-    EXPECT_EQ(Navigate.row7.substr(Navigate.row7.size() - std::string(c.note).size()), c.note) << c.what;
+    EXPECT_EQ(FileWatch.row7.substr(FileWatch.row7.size() - std::string(c.note).size()), c.note) << c.what;
   }
   std::remove((dir + "/names.h").c_str());
   ResetNames();
@@ -495,7 +498,7 @@ TEST_F(Reload, InsertedSpritesMakeTheWatchAskFirst) {
   Grow(3);
   Pass(Later(600));
   EXPECT_EQ(map->numsprites, 4);  // kept: a reload would drop the inserted sprite
-  EXPECT_EQ(Navigate.row7, "file changed: F5 reloads (inserted sprites are dropped)");
+  EXPECT_EQ(FileWatch.row7, "file changed: F5 reloads (inserted sprites are dropped)");
   Pass(Later(0, {0, 63}));
   EXPECT_EQ(map->numsprites, 6);
 }
