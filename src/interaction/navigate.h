@@ -36,7 +36,7 @@ void ToggleStatus(const Tmap* map);
 // Home: the whole level in view.
 int16_t FitView(const Tmap* map);
 
-// The status line's text for the pointer at screen pixel (x, y), at most 78 columns: the pointer,
+// The status line's text for the pointer at screen pixel (x, y), at most the strip's width: the pointer,
 // sector, scale, levels, pick mode and flags always whole; the centre when there is room.
 std::string StatusText(const Tmap* map, int16_t x, int16_t y);
 // Draws the status line when it is on and its text changed (always with force).
