@@ -7,6 +7,7 @@
 #include "interaction/inspect.h"
 #include "interaction/mouseu.h"
 #include "interaction/navigate.h"
+#include "interaction/overlays.h"
 #include "interaction/planlabels.h"
 #include "interaction/query.h"
 #include "levels.h"

@@ -7,7 +7,7 @@
 
 #include "interaction/mainloop.h"
 #include "interaction/mouseu.h"
-#include "interaction/navigate.h"
+#include "interaction/help.h"
 #include "map/mapbuild.h"
 #include "map/mapio.h"
 #include "names/nameh.h"

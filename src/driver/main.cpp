@@ -1,6 +1,7 @@
 // planview's entry: start-up, the interactive run, shut-down.
 #include "driver/loadmaq7.h"
 #include "interaction/navigate.h"
+#include "interaction/overlays.h"
 #include "interaction/planlabels.h"
 #include "platform/settings.h"
 
@@ -13,7 +14,7 @@ int main(int argc, char** argv) {
   Init(argc, argv, &map, view);
   const ViewerArgs args = ReadViewerArgs(argc, argv);
   Labels.mode = LabelModeSetting();
-  DrawLabels(map);
+  DrawOverlay(map, OVERLAY_LABELS);
   StartNavigation(map, args.map, SettingGetBool("status", false), args.names);
   Exec(map);
   Terminate(map);

@@ -6,6 +6,7 @@
 #include "driver/loadmaq7.h"
 #include "interaction/mainloop.h"
 #include "interaction/navigate.h"
+#include "interaction/reload.h"
 #include "platform/display.h"
 #include "platform/keyboard.h"
 #include "platform/web/web.h"
@@ -55,7 +56,7 @@ WEB_EXPORT("pv_view_option") const char* WebViewOption(const char* name, const c
 WEB_EXPORT("pv_start") void WebStart(const char* name) {
   // The page watches no file and has no window to close: its F5 reads what the page hands
   // over again, and its help says so.
-  Navigate.page = true;
+  FileWatch.page = true;
   char prog[] = "planview", dashes[] = "--";
   std::string file = name;
   char* argv[] = {prog, dashes, file.data(), nullptr};
@@ -63,7 +64,7 @@ WEB_EXPORT("pv_start") void WebStart(const char* name) {
   StartNavigation(level, name, false);  // the file F5 reads; the page keeps no settings
   // Taken before any command can insert a sprite: the object describes the file as loaded.
   stats_json = StatsJson(file, level);
-  stats_loads = Navigate.loads;
+  stats_loads = FileWatch.loads;
   ExecBegin();
   running = true;
   DisplayPresent();
@@ -85,9 +86,9 @@ WEB_EXPORT("pv_frame") int WebFrame() {
       return 1;
     }
   } while ((WebInputWaiting() || KeyWaiting()) && ++passes < FRAME_PASSES);
-  if (Navigate.loads != stats_loads) {  // F5 read the level again: the object describes it
-    stats_loads = Navigate.loads;
-    stats_json = StatsJson(Navigate.path, level);
+  if (FileWatch.loads != stats_loads) {  // F5 read the level again: the object describes it
+    stats_loads = FileWatch.loads;
+    stats_json = StatsJson(FileWatch.path, level);
   }
   DisplayPresent();
   return 0;

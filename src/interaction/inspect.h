@@ -8,13 +8,10 @@
 #include "interaction/query.h"
 #include "map/geometry.h"
 #include "map/maptypes.h"
-#include "platform/json.h"
 
 // What the pointer picks. Sprites is the classic hover selection.
 enum PickMode : int16_t { PICK_SPRITES = 0, PICK_WALLS = 1, PICK_SECTORS = 2 };
 
-// The colour of link and find marks: green, which no drawing rule of the plan uses.
-constexpr int MARK_COLOUR = 2;
 // The longest find query the prompt keeps, in bytes.
 constexpr size_t PROMPT_MAX = 200;
 
@@ -61,52 +58,8 @@ void ResetInspect();
 // Drops what was built for a level (its grid): the level changed or was freed.
 void InspectForget();
 
-// ---- What the strip shows (each line at most 78 columns, never wrapped) ----
+// ---- What the strip shows ----
 
-// The columns of a strip row.
-constexpr size_t STRIP_COLUMNS = 78;
-
-// One field of an information line as the line shows it.
-struct InfoPiece {
-  std::string sep;    // what stands before it when something precedes it on its line
-  std::string text;   // "length 512", "blocking", or a tile name's bytes
-  bool name = false;  // a tile name: the one kind of piece that may be shortened
-};
-
-// A wall's or a sector's information: the pieces of its four lines, and every field whole as
-// its own JSON value (the `fields` object of plantool info --json).
-struct InfoRecord {
-  std::vector<std::vector<InfoPiece>> lines;
-  JsonObject fields;
-};
-
-// One laid-out line: its text, and whether every piece of it is there whole.
-struct InfoLine {
-  std::string text;
-  bool whole = true;
-};
-
-// The information of a wall or a sector (names from the table of the run); no lines for a
-// record outside its array. sprites: how many sprites have this sector as their sectnum, when
-// the caller counted them for every sector at once (-1: counted here, a pass over the sprites).
-// fields: false leaves `fields` empty (the lines alone).
-InfoRecord WallInfo(const Tmap* map, int32_t wall, bool fields = true);
-InfoRecord SectorInfo(const Tmap* map, int32_t sector, int32_t sprites = -1, bool fields = true);
-// The lines in at most `columns` columns each: the pieces in order, the first that does not fit
-// left out whole with everything after it on its line; then the tile names, in order, in the
-// room the other kept pieces leave, each shortened there with its last kept character replaced
-// by '~' (left out when not even one character and the '~' fit). Numbers and flag names are
-// never cut.
-std::vector<InfoLine> LayOutInfo(const InfoRecord& info, size_t columns);
-
-// The four information lines of a wall or a sector as the strip shows them (`columns` wide).
-std::vector<std::string> WallInfoLines(const Tmap* map, int32_t wall,
-                                       size_t columns = STRIP_COLUMNS);
-std::vector<std::string> SectorInfoLines(const Tmap* map, int32_t sector, int32_t sprites = -1,
-                                         size_t columns = STRIP_COLUMNS);
-// Strip row 1..9, y 389..469: cleared and written in the colour, cut at 78 columns (the callers'
-// texts are laid out to fit; the cut only keeps a stray one off the next cell).
-void DrawStripRow(int row, const std::string& text, int colour);
 // "tag links N: S sprites, W walls, C sectors" ("lotag links", "hitag links" when narrowed).
 std::string LinkCountText(const std::vector<Link>& links, uint8_t tags = LINKS_BOTH);
 
@@ -146,9 +99,9 @@ int16_t InspectStepMatch(const Tmap* map, int direction);
 
 // ---- Drawing ----
 
-// Everything the inspection shows over a freshly drawn plan: marks, the pick, the strip rows.
-// Draws nothing when no inspection key was used.
-void DrawInspect(const Tmap* map);
+// What the inspection shows over a freshly drawn plan: the marks and the pick (its strip rows
+// are DrawInspectRows). Draws nothing when no inspection key was used.
+void DrawInspectMarks(const Tmap* map);
 // The marks drawn in black again, before the clear method's erase.
 void EraseInspect(const Tmap* map);
 // The strip rows the inspection uses, after something cleared the strip (an information line).

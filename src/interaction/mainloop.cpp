@@ -1,11 +1,14 @@
 // The main loop: one input code per pass, the command bound to it, the pen, and the redraw.
 #include "interaction/mainloop.h"
 
+#include "interaction/help.h"
 #include "interaction/info.h"
 #include "interaction/inspect.h"
 #include "interaction/mouseu.h"
 #include "interaction/navigate.h"
+#include "interaction/overlays.h"
 #include "interaction/planlabels.h"
+#include "interaction/reload.h"
 #include "interaction/select.h"
 #include "map/insert.h"
 #include "map/tiles.h"
@@ -34,15 +37,15 @@ constexpr int16_t KEY_LABELS = 't';
 // A pass while the help panel shows: hover, the pen, the wheel and the middle button pause;
 // the first key or click closes it and does nothing else, and the plan is drawn again.
 bool HelpPass(Tmap* map, int16_t k) {
-  const bool released = Navigate.lastbuttons != 0 && Mouseb == 0;
-  Navigate.lastbuttons = Mouseb;
+  const bool released = HelpPanel.lastbuttons != 0 && Mouseb == 0;
+  HelpPanel.lastbuttons = Mouseb;
   PointerWheel();  // turned while the panel shows: dropped
   if (QuitRequested()) {
-    Navigate.help = false;
+    HelpPanel.open = false;
     return true;  // closing the window still leaves
   }
   if (k < MOUSELEFT || released) {
-    Navigate.help = false;
+    HelpPanel.open = false;
     HideMouse();
     const KeepDrawing keep;  // the panel's closing redraw leaves the pen as it was
     RedrawAll(map);
@@ -109,8 +112,8 @@ bool MainLoopPass(Tmap* map) {
   // Set when an information line cleared the strip, so the inspection's rows come back.
   bool strip_cleared = false;
 
-  if (Navigate.help) return HelpPass(map, k);
-  Navigate.lastbuttons = Mouseb;
+  if (HelpPanel.open) return HelpPass(map, k);
+  HelpPanel.lastbuttons = Mouseb;
 
   // While the find prompt is open every key goes to it, and no key command runs; the pointer
   // codes still do. Closing the window still leaves.
@@ -129,8 +132,7 @@ bool MainLoopPass(Tmap* map) {
   if (Screen.clearmethod != 0) {
     HideMouse();
     hidden = true;
-    EraseInspect(map);
-    EraseLabels(map);
+    EraseOverlays(map);
     ClearScreen(map);
   }
 
@@ -168,7 +170,7 @@ bool MainLoopPass(Tmap* map) {
       // An effect marker with the tags the old viewer gave it; it is not in the report,
       // which describes the level as loaded.
       CreateSprite(map, TILE_EFFECT, INSERT_LOTAG, INSERT_HITAG, Screen.centrex, Screen.centrey);
-      Navigate.inserted = true;  // a reload would drop it: the file watch asks first
+      FileWatch.inserted = true;  // a reload would drop it: the file watch asks first
       redraw = 1;
       break;
     case KEY_RESETMOUSE:
@@ -266,13 +268,13 @@ bool MainLoopPass(Tmap* map) {
       redraw = FitView(map);
       break;
     case KEY_HELP:
-      Navigate.help = true;
+      HelpPanel.open = true;
       HideMouse();
-      DrawHelp();
+      DrawOverlay(map, OVERLAY_HELP);
       ShowMouse();
       break;
     case KEY_RELOAD:
-      Navigate.watching = !Navigate.page;  // from now on the file is watched too (not in the page)
+      FileWatch.watching = !FileWatch.page;  // from now on the file is watched too (not in the page)
       redraw = ReloadNow(map);
       break;
     case MOUSERIGHT:
@@ -297,14 +299,14 @@ bool MainLoopPass(Tmap* map) {
 
   // The wheel zooms at the pointer and the middle button pans, however many readings came: at
   // most one redraw per pass. The file watch looks in on quiet passes.
-  if (!Navigate.help) {
+  if (!HelpPanel.open) {
     redraw |= WheelZoom(PointerWheel());
     redraw |= MiddlePan();
     if (k == MOUSELEFT) redraw |= WatchFile(map);
   }
 
   // The pen: the left button alone draws from the current position to the pointer.
-  if (Mouseb == 1 && !Navigate.help) {
+  if (Mouseb == 1 && !HelpPanel.open) {
     HideMouse();
     lineto(Mousex, Mousey);
     ShowMouse();
@@ -322,7 +324,7 @@ bool MainLoopPass(Tmap* map) {
       RedrawAll(map);
     }
   } else if (strip_cleared) {
-    DrawExtraRows(map);
+    DrawStripOverlays(map);
   } else {
     DrawStatus(map, false);  // follows the pointer: only its row, only when its text changed
   }
@@ -332,7 +334,7 @@ bool MainLoopPass(Tmap* map) {
 
 void MainLoop(Tmap* map) {
   ResetInspect();  // a loop starts with no inspection, whatever an earlier loop left
-  Navigate.lastbuttons = 0;
+  HelpPanel.lastbuttons = 0;
   while (!MainLoopPass(map)) {
   }
 }

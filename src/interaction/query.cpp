@@ -14,12 +14,6 @@ bool SpriteOk(const Tmap* m, int32_t i) { return i >= 0 && i < m->numsprites; }
 bool WallOk(const Tmap* m, int32_t i) { return i >= 0 && i < m->numwalls; }
 bool SectorOk(const Tmap* m, int32_t i) { return i >= 0 && i < m->numsectors; }
 
-// The midpoint of two 32-bit values, toward minus infinity, without overflow.
-int32_t Mid(int32_t a, int32_t b) {
-  const int64_t s = int64_t{a} + int64_t{b};
-  return static_cast<int32_t>(s >= 0 ? s / 2 : -((-s + 1) / 2));
-}
-
 // A whole decimal number in lo..hi: an optional minus and digits only, at most 10 of them.
 bool ReadNumber(const std::string& s, int64_t lo, int64_t hi, int32_t* out) {
   size_t i = 0;
@@ -142,8 +136,9 @@ bool RecordPoint(const Tmap* map, RecordRef ref, int32_t* x, int32_t* y,
     *y = w.y;
     if (WallOk(map, w.point2)) {
       const Twall& e = map->wall[static_cast<size_t>(w.point2)];
-      *x = Mid(w.x, e.x);
-      *y = Mid(w.y, e.y);
+      const PlanPoint mid = WallMidpoint(w, e);
+      *x = mid.x;
+      *y = mid.y;
     }
     return true;
   }
@@ -160,8 +155,8 @@ bool RecordPoint(const Tmap* map, RecordRef ref, int32_t* x, int32_t* y,
     *x = map->wall[static_cast<size_t>(first)].x;
     *y = map->wall[static_cast<size_t>(first)].y;
   } else {
-    *x = Mid(b.minx, b.maxx);
-    *y = Mid(b.miny, b.maxy);
+    *x = Midpoint32(b.minx, b.maxx);
+    *y = Midpoint32(b.miny, b.maxy);
   }
   return true;
 }

@@ -20,6 +20,9 @@ inline bool operator==(const RecordRef& a, const RecordRef& b) {
   return a.kind == b.kind && a.index == b.index;
 }
 
+// The colour of link and find marks: green, which no drawing rule of the plan uses.
+constexpr int MARK_COLOUR = 2;
+
 // "sprite", "wall" or "sector".
 const char* RecordWord(RecordKind kind);
 // The kind a word names; false for any other word.

@@ -244,6 +244,15 @@ PlanArea2 SectorArea2(const Tmap* map, int32_t sector) {
   return sum;
 }
 
+int32_t Midpoint32(int32_t a, int32_t b) {
+  const int64_t s = int64_t{a} + int64_t{b};
+  return static_cast<int32_t>(s >= 0 ? s / 2 : -((-s + 1) / 2));
+}
+
+PlanPoint WallMidpoint(const Twall& wall, const Twall& point2) {
+  return {Midpoint32(wall.x, point2.x), Midpoint32(wall.y, point2.y)};
+}
+
 PlanBox LevelBox(const Tmap* map) {
   PlanBox box = kNoBox;
   for (uint32_t w = 0; w < map->numwalls; ++w) {

@@ -58,6 +58,14 @@ bool SectorContains(const Tmap* map, int32_t sector, PlanPoint p);
 __extension__ typedef __int128 PlanArea2;
 PlanArea2 SectorArea2(const Tmap* map, int32_t sector);
 
+// The middle of two 32-bit values, exact (the sum is taken in 64 bits) and halved toward minus
+// infinity, so the middle moves with the pair wherever it lies: a wall moved left by one unit
+// has its middle one unit further left, on both sides of 0.
+int32_t Midpoint32(int32_t a, int32_t b);
+// The middle of a wall: of its point and the point of its point2 wall, by Midpoint32. Where a
+// wall's label stands and where find centres on a wall.
+PlanPoint WallMidpoint(const Twall& wall, const Twall& point2);
+
 // The box of every wall's point; empty for a level without walls.
 PlanBox LevelBox(const Tmap* map);
 // The box of every sprite's position; empty for a level without sprites.

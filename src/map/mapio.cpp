@@ -1,6 +1,7 @@
 // Map file reading and writing, raw transfers with totals and traces.
 #include "map/mapio.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "map/mapbuild.h"
@@ -182,3 +183,22 @@ int FileWrite(int filehandle, const void* buf, int32_t numbytes) {
 
 int32_t BytesReadTotal() { return Bytesread; }
 int32_t BytesWroteTotal() { return Byteswrote; }
+
+int64_t MapFileNeededBytes(const char* path) {
+  std::FILE* f = std::fopen(path, "rb");
+  if (!f) return -1;
+  const int64_t record[3] = {sizeof(Tsector), sizeof(Twall), sizeof(Tsprite)};
+  int64_t counts[3] = {0, 0, 0};
+  int64_t at = MAP_COUNTS_AT;
+  for (int k = 0; k < 3; ++k) {
+    uint8_t b[2];
+    if (std::fseek(f, static_cast<long>(at), SEEK_SET) != 0 || std::fread(b, 1, 2, f) != 2) {
+      std::fclose(f);
+      return -1;
+    }
+    counts[k] = b[0] | (b[1] << 8);
+    at += 2 + record[k] * counts[k];
+  }
+  std::fclose(f);
+  return MapFileBytes(counts[0], counts[1], counts[2]);
+}

@@ -43,6 +43,10 @@ constexpr int64_t MapFileBytes(int64_t sectors, int64_t walls, int64_t sprites) 
   return MAP_COUNTS_AT + 6 + static_cast<int64_t>(sizeof(Tsector)) * sectors +
          static_cast<int64_t>(sizeof(Twall)) * walls + static_cast<int64_t>(sizeof(Tsprite)) * sprites;
 }
+// The length the counts in a map file's header ask for (MapFileBytes of them); -1 when the file
+// cannot be opened or is too short to hold its counts. Each count stands after the records of
+// the one before it, so a file still being written is seen as one that needs more bytes.
+int64_t MapFileNeededBytes(const char* path);
 
 // Reads numbytes in pieces of at most 32000 bytes; returns the last piece's count.
 int FileRead(int filehandle, void* buf, int32_t numbytes);

@@ -4,7 +4,8 @@
 #include <vector>
 
 #include "interaction/info.h"
-#include "interaction/inspect.h"
+#include "interaction/info.h"
+#include "interaction/query.h"
 #include "interaction/query.h"
 #include "names/nameh.h"
 #include "platform/console.h"

@@ -5,9 +5,12 @@
 #include <string_view>
 #include <vector>
 
+#include "interaction/help.h"
+#include "interaction/info.h"
 #include "interaction/inspect.h"
 #include "interaction/mouseu.h"
 #include "interaction/navigate.h"
+#include "interaction/overlays.h"
 #include "interaction/planlabels.h"
 #include "interaction/query.h"
 #include "platform/console.h"
@@ -171,11 +174,11 @@ int CmdRender(const Command& cmd, const CommandLine& line) {
     Mousex = static_cast<int16_t>(o.statusx);
     Mousey = static_cast<int16_t>(o.statusy);
     Navigate.status = 1;
-    DrawStatus(map, true);
+    DrawOverlay(map, OVERLAY_STATUS);
   }
   if (o.help) {
-    Navigate.help = true;
-    DrawHelp();
+    HelpPanel.open = true;
+    DrawOverlay(map, OVERLAY_HELP);
   }
   if (names) ReleaseToolNames();
 

@@ -3,7 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "interaction/inspect.h"
+#include "interaction/info.h"
+#include "interaction/query.h"
 #include "interaction/query.h"
 #include "names/nameh.h"
 #include "tool/commands.h"

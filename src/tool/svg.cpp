@@ -10,7 +10,8 @@
 #include <string_view>
 
 #include "interaction/info.h"
-#include "interaction/inspect.h"
+#include "interaction/info.h"
+#include "interaction/query.h"
 #include "map/geometry.h"
 #include "map/tiles.h"
 #include "names/nameh.h"

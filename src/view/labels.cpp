@@ -171,8 +171,7 @@ bool WallLabel(const Tmap* map, int32_t i, const LabelKinds& kinds, int32_t part
   text += tags;
   if (text.empty()) return false;
   const Twall& e = map->wall[w.point2];
-  // The midpoint of two 32-bit points is a 32-bit point.
-  const PlanPoint mid{static_cast<int32_t>((int64_t{w.x} + e.x) / 2), static_cast<int32_t>((int64_t{w.y} + e.y) / 2)};
+  const PlanPoint mid = WallMidpoint(w, e);
   *label = {LABEL_WALL, i, mid, WallKindColour(WallKindOf(w)), true, 0, std::move(text), pair ? partner : -1};
   return true;
 }

@@ -75,11 +75,16 @@ constexpr int32_t MAXSCALE = 32767;
 
 void InitScreen(const Tplayerstart* pstart);
 int16_t LoadGraph();
+// Opens the screen with the mode and driver given: the classic start-up's other entry, which
+// nothing calls, kept with its results (the tests hold them) as the classic interface has it.
 int16_t InitGraphMode(int gm, int gd);
 int32_t MapXScreenX(int32_t mapx);
 int32_t MapYScreenY(int32_t mapy);
 int32_t ScreenXMapX(int32_t screenx);
 int32_t ScreenYMapY(int32_t screeny);
+// The classic angle mapping, 2048 units a turn, kept as the classic interface has it; the
+// direction arrows take the same extended value from TurnRadians (view/portable.h), and the
+// tests hold this one to it.
 double Ang2Radians(int16_t angle);
 void ZoomIn();
 void ZoomOut();
@@ -92,7 +97,7 @@ void SetScale(int32_t scale);
 // units, whose pixel on one axis lies strictly between two bounds; each caller keeps one
 // per axis and bound pair. SpanRefreshX/Y work it out again when the scale, the bounds or
 // the plan edges changed since (a loop refreshes once, then tests every record);
-// SpanHasX(span, x) is then lo < MapXScreenX(x) < hi. MapXWithin does both.
+// SpanHasX(span, x) is then lo < MapXScreenX(x) < hi.
 struct Tspan {
   bool set;              // worked out at least once
   bool exact;            // scale below 2: map the point and compare instead
@@ -128,14 +133,6 @@ inline bool SpanHasY(const Tspan* span, int32_t mapy) {
   }
   const int32_t d = static_cast<int32_t>(static_cast<uint32_t>(mapy) - static_cast<uint32_t>(Screen.centrey));
   return span->dmin <= d && d <= span->dmax;
-}
-inline bool MapXWithin(Tspan* span, int32_t mapx, int32_t lo, int32_t hi) {
-  SpanRefreshX(span, lo, hi);
-  return SpanHasX(span, mapx);
-}
-inline bool MapYWithin(Tspan* span, int32_t mapy, int32_t lo, int32_t hi) {
-  SpanRefreshY(span, lo, hi);
-  return SpanHasY(span, mapy);
 }
 
 // Pixels of points already found in view, with no call and no division: the values of

@@ -6,12 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "interaction/info.h"
 #include "interaction/inspect.h"
 #include "interaction/mainloop.h"
 #include "interaction/scene.h"
 #include "platform/font.h"
 #include "platform/keyboard.h"
 #include "interaction/navigate.h"
+#include "interaction/overlays.h"
 #include "view/display.h"
 #include "view/sprites.h"
 #include "view/walls.h"

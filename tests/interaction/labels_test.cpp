@@ -8,6 +8,7 @@
 #include "interaction/inspect.h"
 #include "interaction/mainloop.h"
 #include "interaction/navigate.h"
+#include "interaction/overlays.h"
 #include "interaction/planlabels.h"
 #include "interaction/scene.h"
 #include "platform/settings.h"

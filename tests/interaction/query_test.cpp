@@ -1,12 +1,14 @@
 // Tag links and find queries: which records they name, in which order, on sound and broken levels.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
 #include "interaction/query.h"
 #include "map/mapbuild.h"
 #include "names/nameh.h"
+#include "view/labels.h"
 
 namespace {
 
@@ -298,6 +300,40 @@ TEST(RecordPoint, BrokenIndicesGiveTheRecordsOwnPointOrNone) {
   m->wall[5].x = INT32_MAX;
   ASSERT_TRUE(RecordPoint(m, {RECORD_WALL, 4}, &x, &y));
   EXPECT_EQ(x, -1);
+}
+
+// find centres on a wall where its label stands: both take the one midpoint rule, which halves
+// toward minus infinity also where the coordinates' sum is negative and odd.
+TEST(WallMidpoint, FindCentresOnAWallWhereItsLabelStands) {
+  struct Case {
+    const char* what;
+    MapPoint a, b;     // the wall and its point2's point (the room's first two corners)
+    PlanPoint middle;  // where both put it
+  };
+  const Case cases[] = {
+      {"positive odd sums", {1, 3}, {4, 3}, {2, 3}},
+      {"negative odd sums", {-3, -1}, {0, -1}, {-2, -1}},
+      {"across 0", {-5, -7}, {4, -7}, {-1, -7}},
+      {"the whole range", {INT32_MIN, INT32_MIN}, {INT32_MAX, INT32_MIN}, {-1, INT32_MIN}},
+  };
+  for (const Case& c : cases) {
+    Tmap* m = MapNew();
+    // A room whose first wall runs from a to b, and back round below it.
+    const int32_t down = c.a.y < 0 ? 1000 : -1000;
+    const MapPoint room[4] = {c.a, c.b, {c.b.x, c.b.y + down}, {c.a.x, c.a.y + down}};
+    MapAddSector(m, room, 4, 0, -8192);
+    int32_t x = 0, y = 0;
+    ASSERT_TRUE(RecordPoint(m, {RECORD_WALL, 0}, &x, &y)) << c.what;
+    EXPECT_EQ(x, c.middle.x) << c.what;
+    EXPECT_EQ(y, c.middle.y) << c.what;
+    LabelKinds walls;
+    walls.walls = true;
+    PlanLabel label{};
+    ASSERT_TRUE(WallLabel(m, 0, walls, WallPartner(m, 0), &label)) << c.what;
+    EXPECT_EQ(label.at.x, c.middle.x) << c.what;
+    EXPECT_EQ(label.at.y, c.middle.y) << c.what;
+    MapFree(m);
+  }
 }
 
 }  // namespace

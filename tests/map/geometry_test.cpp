@@ -554,4 +554,22 @@ TEST(PlanGrid, EmptyLevelAnswersNothing) {
   MapFree(map);
 }
 
+// The middle of two values is halved toward minus infinity: one step to the left of the pair
+// moves it one step left on both sides of 0, and the extremes neither overflow nor wrap.
+TEST(Midpoint32, HalvesTowardMinusInfinityOverTheWholeRange) {
+  struct Case {
+    int32_t a, b, mid;
+  };
+  const Case cases[] = {
+      {0, 0, 0},          {3, 0, 1},           {-3, 0, -2},          {-1, 0, -1},
+      {-4, 1, -2},        {5, -6, -1},         {-7, -8, -8},         {INT32_MAX, INT32_MAX, INT32_MAX},
+      {INT32_MIN, INT32_MIN, INT32_MIN},       {INT32_MIN, INT32_MAX, -1},
+      {INT32_MAX, INT32_MAX - 1, INT32_MAX - 1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Midpoint32(c.a, c.b), c.mid) << c.a << " " << c.b;
+    EXPECT_EQ(Midpoint32(c.b, c.a), c.mid) << c.b << " " << c.a;
+  }
+}
+
 }  // namespace

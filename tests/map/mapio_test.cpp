@@ -350,6 +350,36 @@ TEST(MapFile, FileThatCannotBeOpenedGivesNoMapAndDosOpensReason) {
   }
 }
 
+// How long a file must be for the counts in it: a count stands after the records of the one
+// before it, so a file still being written asks for more than it holds, and one cut before a
+// count cannot say.
+TEST(MapFile, NeededBytesAreWhatItsCountsAsk) {
+  const std::string whole = Image(7, Noise(16, 81), 2, Noise(2 * sizeof(Tsector), 82), 3,
+                                  Noise(3 * sizeof(Twall), 83), 1, Noise(sizeof(Tsprite), 84));
+  const size_t sprites_count_at = whole.size() - sizeof(Tsprite) - 2;
+  struct Case {
+    const char* what;
+    std::string bytes;
+    int64_t need;
+  };
+  const Case cases[] = {
+      {"whole", whole, static_cast<int64_t>(whole.size())},
+      {"cut inside the last records", whole.substr(0, whole.size() - 5),
+       static_cast<int64_t>(whole.size())},
+      {"cut inside the last count", whole.substr(0, sprites_count_at + 1), -1},
+      {"cut before the first count", whole.substr(0, 21), -1},
+      {"counts past the end", Image(7, Noise(16, 85), 65535, "", 0, "", 0, ""), -1},
+      {"empty", "", -1},
+  };
+  const std::string dir = ScratchDir();
+  for (const Case& c : cases) {
+    const std::string path = dir + "/level.map";
+    WriteFile(path, c.bytes);
+    EXPECT_EQ(MapFileNeededBytes(path.c_str()), c.need) << c.what;
+  }
+  EXPECT_EQ(MapFileNeededBytes((dir + "/missing.map").c_str()), -1);
+}
+
 // Read requests seen by the file layer: size and offset in the destination.
 struct Request {
   uint32_t offset;

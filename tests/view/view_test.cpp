@@ -13,6 +13,16 @@
 
 namespace {
 
+// The span test as a walk takes it: refreshed for the bounds, then asked.
+bool MapXWithin(Tspan* span, int32_t mapx, int32_t lo, int32_t hi) {
+  SpanRefreshX(span, lo, hi);
+  return SpanHasX(span, mapx);
+}
+bool MapYWithin(Tspan* span, int32_t mapy, int32_t lo, int32_t hi) {
+  SpanRefreshY(span, lo, hi);
+  return SpanHasY(span, mapy);
+}
+
 constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
 constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
 

@@ -1,0 +1,25 @@
+// The information strip under the plan: cutting a text to its width and writing one of its rows.
+#include "interaction/strip.h"
+
+#include "surface/graph.h"
+#include "view/view.h"
+
+std::string StripCut(std::string text) {
+  if (text.size() > STRIP_COLUMNS) text.resize(STRIP_COLUMNS);
+  return text;
+}
+
+std::string StripTail(const std::string& head, const std::string& text) {
+  const size_t room = head.size() < STRIP_COLUMNS ? STRIP_COLUMNS - head.size() : 0;
+  if (text.size() <= room) return head + text;
+  return head + text.substr(text.size() - room);
+}
+
+void DrawStripRow(int row, const std::string& text, int colour) {
+  const KeepDrawing keep;
+  const int y = Screen.mapbottom + STRIP_ROW_PIXELS * row;
+  setfillstyle(FILL_EMPTY, 0);
+  bar(Screen.mapleft, y, Screen.mapright, y + STRIP_ROW_PIXELS - 1);
+  setcolor(colour);
+  outtextxy(Screen.mapleft, y, StripCut(text).c_str());
+}
