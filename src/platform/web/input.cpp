@@ -1,7 +1,6 @@
 // The pointer and keys the page feeds in, read the way the DOS mouse driver and console gave them.
 #include <time.h>
 
-#include <climits>
 #include <cstddef>
 #include <deque>
 #include <vector>
@@ -35,7 +34,6 @@ std::deque<Event>& Queue() {
 struct PointerState {
   int16_t x = 320, y = 240;  // the centre until the pointer is seen
   int16_t buttons = 0;
-  int hide_depth = 1;  // the driver starts with its pointer hidden
 };
 PointerState ptr;
 uint8_t shift_flags = 0;
@@ -88,14 +86,7 @@ int16_t ButtonBit(int button) {
 
 bool WebInputWaiting() { return !Queue().empty(); }
 
-void PointerReset() { ptr.hide_depth = 1; }  // the buttons and the position stay
-void PointerShow() {
-  if (ptr.hide_depth > 0) --ptr.hide_depth;
-}
-void PointerHide() {
-  if (ptr.hide_depth < INT_MAX) ++ptr.hide_depth;
-}
-int PointerHideDepth() { return ptr.hide_depth; }
+void PointerReset() { PointerHidesReset(); }  // the buttons and the position stay
 
 void PointerRead(int16_t* buttons, int16_t* x, int16_t* y) {
   // The events waiting join this reading as far as FoldPointerEvents lets them: a click
