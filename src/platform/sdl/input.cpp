@@ -29,12 +29,12 @@ int32_t wheel_notches = 0;  // whole notches read but not yet taken
 
 uint8_t FlagsFor(Uint16 mod) {
   uint8_t f = 0;
-  if (mod & KMOD_RSHIFT) f |= 0x01;
-  if (mod & KMOD_LSHIFT) f |= 0x02;
-  if (mod & KMOD_CTRL) f |= 0x04;
-  if (mod & KMOD_ALT) f |= 0x08;
-  if (mod & KMOD_NUM) f |= 0x20;
-  if (mod & KMOD_CAPS) f |= 0x40;
+  if (mod & KMOD_RSHIFT) f |= SHIFTFLAG_RSHIFT;
+  if (mod & KMOD_LSHIFT) f |= SHIFTFLAG_LSHIFT;
+  if (mod & KMOD_CTRL) f |= SHIFTFLAG_CTRL;
+  if (mod & KMOD_ALT) f |= SHIFTFLAG_ALT;
+  if (mod & KMOD_NUM) f |= SHIFTFLAG_NUMLOCK;
+  if (mod & KMOD_CAPS) f |= SHIFTFLAG_CAPSLOCK;
   return f;
 }
 
