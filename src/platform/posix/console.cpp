@@ -11,8 +11,8 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/display.h"
 #include "platform/conlines.h"
+#include "platform/display.h"
 
 namespace {
 

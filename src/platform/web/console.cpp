@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/conlines.h"
 #include "platform/console.h"
 #include "platform/display.h"
-#include "platform/conlines.h"
 #include "platform/web/web.h"
 
 namespace {
