@@ -16,6 +16,8 @@
 #include "map/mapio.h"
 #include "names/nameh.h"
 #include "platform/console.h"
+#include "platform/keyboard.h"
+#include "platform/keymap.h"
 #include "platform/script.h"
 #include "stats/stats.h"
 #include "surface/graph.h"
@@ -112,7 +114,7 @@ ScriptStep Decode(const uint8_t* b) {
     s.y = static_cast<int16_t>(b[2] * 480 / 256);
   }
   s.buttons = static_cast<int16_t>(flags & 0x07);
-  s.shift = (flags & 0x08) ? 2 : (flags & 0x10) ? 1 : 0;
+  s.shift = (flags & 0x08) ? SHIFTFLAG_LSHIFT : (flags & 0x10) ? SHIFTFLAG_RSHIFT : 0;
   // Bits 5 and 6: the wheel, a notch either way or a run of them; the clock moves on with each.
   static const int16_t wheel[] = {0, 1, -1, 4};
   s.wheel = wheel[(flags >> 5) & 3];
@@ -121,7 +123,8 @@ ScriptStep Decode(const uint8_t* b) {
   static const int table[] = {'*', '+', '=', '-', '/', '?', '8', 'M', 'S', 'd', 'i', 'm', 's',
                               'w', '|', 'D', 'I', 'W', '!', 13,  8,   9,   'l', 'f', 'n', 'N',
                               'x', 'c'};
-  static const int arrows[] = {72, 75, 77, 80, 71, 79, 73, 81};
+  static const int arrows[] = {scan::UP,   scan::LEFT, scan::RIGHT,  scan::DOWN,
+                               scan::HOME, scan::END,  scan::PAGEUP, scan::PAGEDOWN};
   const uint8_t which = b[3];
   if (which < 96) {
     // no key: pointer activity only
@@ -156,7 +159,7 @@ ScriptStep Decode(const uint8_t* b) {
     for (int v = b[4] * 397; v > 0; v /= 10) s.keys.push_back('0' + v % 10);
     if (which & 1) s.keys.push_back(13);
   } else if (which < 254) {
-    static const int fkeys[] = {59, 63, 71};  // F1 help, F5 reload, Home fit
+    static const int fkeys[] = {scan::F1, scan::F5, scan::HOME};  // help, reload, fit
     s.keys.push_back(0);
     s.keys.push_back(fkeys[which % 3]);
   } else if (which == 255) {

@@ -146,6 +146,7 @@
     x = (await WebAssembly.instantiate(wasm, imports())).exports;
     pressed.clear();
     x._initialize();
+    readKeys();
     hand('names.h', names ? names.bytes : new Uint8Array(0));
     hand(name, bytes);
     const refused = view();
@@ -209,20 +210,19 @@
   });
 
   // ---- Keys: KeyboardEvent.code to the USB HID usage the window's key table takes ----
-  const HID = {
-    Enter: 40, Escape: 41, Backspace: 42, Tab: 43, Space: 44, Minus: 45, Equal: 46, BracketLeft: 47,
-    BracketRight: 48, Backslash: 49, IntlHash: 50, Semicolon: 51, Quote: 52, Backquote: 53, Comma: 54,
-    Period: 55, Slash: 56, CapsLock: 57, PrintScreen: 70, ScrollLock: 71, Pause: 72, Insert: 73,
-    Home: 74, PageUp: 75, Delete: 76, End: 77, PageDown: 78, ArrowRight: 79, ArrowLeft: 80,
-    ArrowDown: 81, ArrowUp: 82, NumLock: 83, NumpadDivide: 84, NumpadMultiply: 85, NumpadSubtract: 86,
-    NumpadAdd: 87, NumpadEnter: 88, Numpad0: 98, NumpadDecimal: 99, IntlBackslash: 100, ContextMenu: 101,
-    NumpadEqual: 103, ControlLeft: 224, ShiftLeft: 225, AltLeft: 226, MetaLeft: 227, ControlRight: 228,
-    ShiftRight: 229, AltRight: 230, MetaRight: 231,
-  };
-  for (let i = 0; i < 26; ++i) HID['Key' + String.fromCharCode(65 + i)] = 4 + i;
-  for (let i = 1; i <= 9; ++i) { HID['Digit' + i] = 29 + i; HID['Numpad' + i] = 88 + i; }
-  HID.Digit0 = 39;
-  for (let i = 1; i <= 12; ++i) HID['F' + i] = 57 + i;
+  // The table and the modifier bits are the module's (pv_key_table), read with each instance,
+  // so the page keeps no copy of them.
+  let HID = {}, MOD = {}, FLAG = {};
+  function readKeys() {
+    const into = { key: {}, mod: {}, flag: {} };
+    for (const line of cString(x.pv_key_table()).split('\n')) {
+      const [kind, name, value] = line.split(' ');
+      if (into[kind]) into[kind][name] = Number(value);
+    }
+    HID = into.key;
+    MOD = into.mod;
+    FLAG = into.flag;
+  }
   // Keys the viewer takes whose browser use (focus, help, reload, scrolling, going back) is stopped.
   const TAKEN = new Set(['Tab', 'F1', 'F5', 'Home', 'End', 'PageUp', 'PageDown', 'ArrowUp', 'ArrowDown',
     'ArrowLeft', 'ArrowRight', 'Backspace', 'Space', 'Enter', 'Escape']);
@@ -231,13 +231,14 @@
   function altGr(e) { return e.getModifierState('AltGraph') || held.has('AltRight'); }
   function mods(e) {
     const g = altGr(e);
-    return (e.shiftKey ? 1 : 0) | (e.ctrlKey && !g ? 2 : 0) | (e.altKey && !g && !held.has('AltRight') ? 4 : 0) |
-      (e.getModifierState('NumLock') ? 8 : 0) | (g ? 16 : 0) | (e.metaKey ? 32 : 0);
+    return (e.shiftKey ? MOD.shift : 0) | (e.ctrlKey && !g ? MOD.ctrl : 0) |
+      (e.altKey && !g && !held.has('AltRight') ? MOD.lalt : 0) | (e.getModifierState('NumLock') ? MOD.numlock : 0) |
+      (g ? MOD.altgr : 0) | (e.metaKey ? MOD.super : 0);
   }
   function shiftFlags(e) {  // as the BIOS kept them
     const r = held.has('ShiftRight'), l = held.has('ShiftLeft') || (e.shiftKey && !r);
-    return (r ? 1 : 0) | (l ? 2 : 0) | (e.ctrlKey ? 4 : 0) | (e.altKey ? 8 : 0) |
-      (e.getModifierState('NumLock') ? 0x20 : 0) | (e.getModifierState('CapsLock') ? 0x40 : 0);
+    return (r ? FLAG.rshift : 0) | (l ? FLAG.lshift : 0) | (e.ctrlKey ? FLAG.ctrl : 0) | (e.altKey ? FLAG.alt : 0) |
+      (e.getModifierState('NumLock') ? FLAG.numlock : 0) | (e.getModifierState('CapsLock') ? FLAG.capslock : 0);
   }
   const viewerKeys = (e) => state.phase === 'running' && !(e.target instanceof HTMLInputElement);
   // F5 reads the map and names.h again from where they came (the address, bypassing the

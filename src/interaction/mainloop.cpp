@@ -14,6 +14,7 @@
 #include "map/tiles.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
+#include "platform/keymap.h"
 #include "platform/pointer.h"
 #include "surface/graph.h"
 #include "view/display.h"
@@ -29,8 +30,8 @@ constexpr int16_t KEY_ESC = 27, KEY_PEN = '*', KEY_PLUS = '+', KEY_EQUALS = '=',
 // The inspection keys, on codes the table above leaves unbound.
 constexpr int16_t KEY_TAB = 9, KEY_LINKS = 'l', KEY_FIND = 'f', KEY_NEXT = 'n', KEY_PREVIOUS = 'N';
 // The navigation keys.
-constexpr int16_t KEY_CLIP = 'x', KEY_STATUS = 'c', KEY_HOME = 256 + 71, KEY_HELP = 256 + 59,
-                  KEY_RELOAD = 256 + 63;
+constexpr int16_t KEY_CLIP = 'x', KEY_STATUS = 'c', KEY_HOME = 256 + scan::HOME,
+                  KEY_HELP = 256 + scan::F1, KEY_RELOAD = 256 + scan::F5;
 // The labels over the plan.
 constexpr int16_t KEY_LABELS = 't';
 
@@ -53,8 +54,8 @@ bool HelpPass(Tmap* map, int16_t k) {
   ShowMouse();
   return false;
 }
-constexpr int16_t KEY_UP = 256 + 72, KEY_LEFT = 256 + 75, KEY_RIGHT = 256 + 77,
-                  KEY_DOWN = 256 + 80;
+constexpr int16_t KEY_UP = 256 + scan::UP, KEY_LEFT = 256 + scan::LEFT, KEY_RIGHT = 256 + scan::RIGHT,
+                  KEY_DOWN = 256 + scan::DOWN;
 
 // Ten screen pixels' worth of map units: scale * 1000 / 100 in 32-bit arithmetic. The
 // product wraps as a 32-bit one would (it cannot, below the largest zoom-out scale).
@@ -281,7 +282,7 @@ bool MainLoopPass(Tmap* map) {
       CentreMap(Mousex, Mousey);
       if (Dragmap == 0) {
         // Either Shift key zooms out instead.
-        if ((ShiftFlags() & 0x03) != 0) {
+        if ((ShiftFlags() & (SHIFTFLAG_RSHIFT | SHIFTFLAG_LSHIFT)) != 0) {
           ZoomOut();
         } else {
           ZoomIn();

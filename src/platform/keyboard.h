@@ -20,5 +20,11 @@ bool QuitRequested();
 // and a SIGTERM during the last wait for a key ends the program as it always did.
 void CatchTerminate();
 void ReleaseTerminate();
-// Shift flags as the BIOS gave them: bit 0 right Shift, bit 1 left Shift.
+// True once for each SIGTERM that came since the last call (never in the page): the key queue's
+// part of the request. CatchTerminate, ReleaseTerminate and this are the system's pieces
+// (src/platform/posix/terminate.cpp, src/platform/web/terminate.cpp).
+bool TakeTerminateNote();
+// Shift flags as the BIOS gave them.
 uint8_t ShiftFlags();
+constexpr uint8_t SHIFTFLAG_RSHIFT = 0x01, SHIFTFLAG_LSHIFT = 0x02, SHIFTFLAG_CTRL = 0x04,
+                  SHIFTFLAG_ALT = 0x08, SHIFTFLAG_NUMLOCK = 0x20, SHIFTFLAG_CAPSLOCK = 0x40;

@@ -6,7 +6,8 @@ namespace {
 
 // Scan codes the BIOS gave for the cursor block, by the keypad key that doubles as it
 // (1 End, 2 Down, 3 PgDn, 4 Left, 5 none, 6 Right, 7 Home, 8 Up, 9 PgUp).
-constexpr int KEYPAD_SCAN[9] = {79, 80, 81, 75, 0, 77, 71, 72, 73};
+constexpr int KEYPAD_SCAN[9] = {scan::END,  scan::DOWN, scan::PAGEDOWN, scan::LEFT, 0,
+                                 scan::RIGHT, scan::HOME, scan::UP,      scan::PAGEUP};
 
 struct NavKey {
   int usage;
@@ -15,10 +16,16 @@ struct NavKey {
   int alt;    // with left Alt held, the enhanced keyboard's code for the grey key
 };
 constexpr NavKey NAV_KEYS[] = {
-    {hid::UP, 72, 72, 152},     {hid::DOWN, 80, 80, 160},       {hid::LEFT, 75, 115, 155},
-    {hid::RIGHT, 77, 116, 157}, {hid::HOME, 71, 119, 151},      {hid::END, 79, 117, 159},
-    {hid::PAGEUP, 73, 132, 153}, {hid::PAGEDOWN, 81, 118, 161}, {hid::INSERT, 82, 82, 162},
-    {hid::DELETE, 83, 83, 163},
+    {hid::UP, scan::UP, scan::UP, 152},
+    {hid::DOWN, scan::DOWN, scan::DOWN, 160},
+    {hid::LEFT, scan::LEFT, 115, 155},
+    {hid::RIGHT, scan::RIGHT, 116, 157},
+    {hid::HOME, scan::HOME, 119, 151},
+    {hid::END, scan::END, 117, 159},
+    {hid::PAGEUP, scan::PAGEUP, 132, 153},
+    {hid::PAGEDOWN, scan::PAGEDOWN, 118, 161},
+    {hid::INSERT, scan::INSERT, scan::INSERT, 162},
+    {hid::DELETE, scan::DELETE, scan::DELETE, 163},
 };
 
 int NavScan(int plain, unsigned mods) {
@@ -127,7 +134,7 @@ int DosKeyCodes(int usage, int layout_char, unsigned mods, int codes[2]) {
   }
   if (usage >= hid::F1 && usage <= hid::F10) {
     int n = usage - hid::F1;
-    return extended((altgr ? 104 : ctrl ? 94 : shift ? 84 : 59) + n);
+    return extended((altgr ? 104 : ctrl ? 94 : shift ? 84 : scan::F1) + n);
   }
   if (usage == hid::F11 || usage == hid::F12) {
     int n = usage - hid::F11;
@@ -139,8 +146,10 @@ int DosKeyCodes(int usage, int layout_char, unsigned mods, int codes[2]) {
   // type digits, which then arrive as text.
   if ((usage >= hid::KP_1 && usage <= hid::KP_0) || usage == hid::KP_PERIOD) {
     if (((mods & KEYMOD_NUMLOCK) != 0) != shift) return 0;
-    int scan = usage == hid::KP_PERIOD ? 83 : usage == hid::KP_0 ? 82 : KEYPAD_SCAN[usage - hid::KP_1];
-    return scan ? extended(NavScan(scan, mods)) : 0;
+    const int code = usage == hid::KP_PERIOD ? scan::DELETE
+                     : usage == hid::KP_0    ? scan::INSERT
+                                             : KEYPAD_SCAN[usage - hid::KP_1];
+    return code ? extended(NavScan(code, mods)) : 0;
   }
   // Ctrl makes control codes of the letters and of [ \ ] only; with a digit or another
   // symbol the console gave nothing, and DosTextPasses keeps the typed text back as well.

@@ -11,13 +11,28 @@ namespace hid {
 constexpr int A = 4, Z = 29, DIGIT_1 = 30, DIGIT_0 = 39;
 constexpr int ENTER = 40, ESCAPE = 41, BACKSPACE = 42, TAB = 43, SPACE = 44;
 constexpr int MINUS = 45, EQUALS = 46, LEFTBRACKET = 47, RIGHTBRACKET = 48, BACKSLASH = 49;
+constexpr int NONUS_HASH = 50;
 constexpr int SEMICOLON = 51, APOSTROPHE = 52, GRAVE = 53, COMMA = 54, PERIOD = 55, SLASH = 56;
+constexpr int CAPSLOCK = 57;
 constexpr int F1 = 58, F10 = 67, F11 = 68, F12 = 69;
+constexpr int PRINTSCREEN = 70, SCROLLLOCK = 71, PAUSE = 72;
 constexpr int INSERT = 73, HOME = 74, PAGEUP = 75, DELETE = 76, END = 77, PAGEDOWN = 78;
 constexpr int RIGHT = 79, LEFT = 80, DOWN = 81, UP = 82;
-constexpr int KP_DIVIDE = 84, KP_MULTIPLY = 85, KP_MINUS = 86, KP_PLUS = 87;
+constexpr int NUMLOCK = 83, KP_DIVIDE = 84, KP_MULTIPLY = 85, KP_MINUS = 86, KP_PLUS = 87;
 constexpr int KP_ENTER = 88, KP_1 = 89, KP_9 = 97, KP_0 = 98, KP_PERIOD = 99;
+constexpr int NONUS_BACKSLASH = 100, APPLICATION = 101, KP_EQUALS = 103;
+constexpr int LCTRL = 224, LSHIFT = 225, LALT = 226, LGUI = 227;
+constexpr int RCTRL = 228, RSHIFT = 229, RALT = 230, RGUI = 231;
 }  // namespace hid
+
+// The scan codes the BIOS gave, after a 0, for the keys the viewer's commands take: the cursor
+// block and the function keys (F2 to F10 follow F1 in order). The main loop reads them as
+// 256 + the code.
+namespace scan {
+constexpr int F1 = 59, F5 = F1 + 4;
+constexpr int HOME = 71, UP = 72, PAGEUP = 73, LEFT = 75, RIGHT = 77, END = 79, DOWN = 80, PAGEDOWN = 81;
+constexpr int INSERT = 82, DELETE = 83;
+}  // namespace scan
 
 // Modifier state of a key press. KEYMOD_LALT is the left Alt, the console's Alt; KEYMOD_ALTGR
 // is the right Alt or the layout's mode switch, which types the layout's further characters;

@@ -9,9 +9,12 @@ extern int Verbose;  // trace switch: file transfers, graphics memory requests, 
 void* ParaAlloc(uint32_t paragraphs);
 // 0 when released, -1 for null.
 int ParaFree(void* p);
-// Paragraphs of the last request (tests).
+// Paragraphs of the last request. Only the tests ask: it shows that the block allocator rounds
+// each request up to whole 16-byte paragraphs, as the DOS allocator did.
 uint32_t ParaLastRequest();
-// Refuse requests once this many bytes are held (tests); 0 removes the limit.
+// Refuse requests once this many bytes are held; 0 removes the limit. Only the tests set it:
+// it reaches the shortage path (the message and exit code 1) that no real machine reaches on
+// demand.
 void ParaSetLimit(uint64_t bytes);
 
 // A cleared block of at least nobytes, rounded up to 16-byte paragraphs;

@@ -34,5 +34,7 @@ struct OutfileCalls {
   int (*flush_to_disk)(int fd);
   int (*rename_over)(const char* from, const char* to);
 };
-// The calls used from now on; null puts the system's back.
+// The calls used from now on; null puts the system's back. Only the tests set them: they show
+// the safe replacement's order (on the disk before the rename) and that a failed rename or
+// flush leaves the old file as it was.
 void SetOutfileCalls(const OutfileCalls* calls);

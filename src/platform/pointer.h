@@ -10,5 +10,20 @@ void PointerHide();
 void PointerRead(int16_t* buttons, int16_t* x, int16_t* y);
 // The wheel's whole notches since the last call: + away from the user (up), - toward.
 int16_t PointerWheel();
-// Hide depth: 0 when the pointer is visible (tests).
+// Hide depth: 0 when the pointer is visible (tests, and the window's cursor).
 int PointerHideDepth();
+
+// ---- The hide counter, one for every back end (src/platform/pointer.cpp) ----
+
+// The driver's count of hides not yet undone: 0 shows the pointer.
+struct HideCounter {
+  int32_t depth;
+};
+constexpr int32_t POINTER_HIDDEN_AT_RESET = 1;  // the driver starts with its pointer hidden
+// A hide adds one, held at the largest count so that no run of hides can wrap it round to
+// "shown"; a show takes one, never below shown.
+void HideCounterHide(HideCounter* c);
+void HideCounterShow(HideCounter* c);
+// The counter back at its reset value: each back end's PointerReset calls it, then does what
+// its own cursor needs.
+void PointerHidesReset();

@@ -17,5 +17,6 @@ struct ScriptStep {
 // Replaces the script; every PointerRead takes the next step. When the script
 // runs out the pointer stays put and Esc (27) is queued once per read, so a loop always ends.
 void ScriptSet(const std::vector<ScriptStep>& steps);
-// Readings taken so far.
+// Readings taken so far. Only the tests ask: it shows that a pass ends the loop at the reading
+// it should (the script's end stands for closing the window), not some readings later.
 int ScriptReads();

@@ -1,10 +1,17 @@
 #!/usr/bin/env bash
 # The include check: a file under src/A/ includes headers of A itself or of subsystems ranked below A only.
 #
-# Ranks: platform 0 (with its back ends platform/sdl and platform/script); map, names 1;
-# stats, surface 2; view 3; interaction 4; driver, tool 5. A header of a subsystem of the same
-# rank is refused as well, so that the graph cannot close a cycle sideways. A folder under src/
-# that has no rank here fails too: a new subsystem gets its place in this table first.
+# Ranks: platform 0 (with its back ends platform/sdl, platform/script, platform/web and the
+# native programs' pieces platform/posix); map, names 1; stats, surface 2; view 3; interaction 4;
+# driver, tool 5. A header of a subsystem of the same rank is refused as well, so that the graph
+# cannot close a cycle sideways. A folder under src/ that has no rank here fails too: a new
+# subsystem gets its place in this table first.
+#
+# A back end's own headers (platform/B/*.h, and platform/B.h for the scripted one, which the
+# tests drive) are for the programs that pick a back end: driver and tool under src/, and the
+# tests, fuzz targets and benchmarks outside it, which this check does not read. Under src/ only
+# driver, tool and the back end's own folder include them; everything else sees the platform
+# through its shared headers, whichever back end is linked.
 #
 # Usage: layers.sh SOURCE_DIR (the checkout). The rules are tried on small planted trees
 # first, so a check that has stopped catching anything fails instead of passing.
@@ -22,10 +29,21 @@ rank_of() {
   esac
 }
 
+# The back end whose own header the include $1 is ("" when it is none).
+back_end_of() {
+  case "$1" in
+    platform/sdl/* | platform/sdl.h) echo sdl ;;
+    platform/script/* | platform/script.h) echo script ;;
+    platform/web/* | platform/web.h) echo web ;;
+    platform/posix/* | platform/posix.h) echo posix ;;
+    *) echo "" ;;
+  esac
+}
+
 # Prints one line per forbidden include under the tree $1 (a src folder); returns 1 when
 # there is any.
 check_tree() {
-  local src=$1 bad=0 file sub from inc target to
+  local src=$1 bad=0 file sub from inc target to rel back
   while IFS= read -r file; do
     sub=${file#"$src"/}
     sub=${sub%%/*}
@@ -36,7 +54,15 @@ check_tree() {
       continue
     fi
     # Quoted includes that name a folder: "view/view.h". A bare name is the file's own folder.
+    rel=${file#"$src"/}
     while IFS= read -r inc; do
+      back=$(back_end_of "$inc")
+      if [ -n "$back" ] && [ "$sub" != driver ] && [ "$sub" != tool ] &&
+        [ "${rel#platform/"$back"/}" = "$rel" ]; then
+        echo "$rel: includes \"$inc\", the $back back end's own header, from $sub"
+        bad=1
+        continue
+      fi
       target=${inc%%/*}
       [ "$target" = "$sub" ] && continue
       to=$(rank_of "$target")
@@ -79,7 +105,13 @@ self_test() {
     "back_end_is_platform:pass:platform/sdl/w.cpp=platform/display.h surface/g.cpp=platform/display.h"
     "view_reads_the_pointer:fail:view/v.cpp=interaction/mouseu.h"
     "stats_uses_the_view:fail:stats/s.cpp=view/view.h"
-    "platform_uses_its_back_end_folder_name:pass:platform/video.cpp=platform/script.h"
+    "platform_core_takes_the_scripted_back_end:fail:platform/video.cpp=platform/script.h"
+    "programs_take_a_back_end:pass:driver/web.cpp=platform/web/web.h tool/t.cpp=platform/script.h"
+    "back_end_takes_its_own_headers:pass:platform/sdl/input.cpp=platform/sdl/window.h platform/script/script.cpp=platform/script.h"
+    "view_takes_the_window:fail:view/v.cpp=platform/sdl/window.h"
+    "interaction_takes_the_page:fail:interaction/m.cpp=platform/web/web.h"
+    "back_end_takes_another:fail:platform/sdl/w.cpp=platform/web/web.h"
+    "shared_platform_header_of_a_back_end_name:pass:view/v.cpp=platform/scripts.h"
     "sideways_between_equal_ranks:fail:map/a.cpp=names/nameh.h"
     "tool_to_driver_sideways:fail:tool/x.cpp=driver/loadmaq7.h"
     "back_end_above_platform:fail:platform/sdl/input.cpp=interaction/mouseu.h"
@@ -110,8 +142,29 @@ self_test() {
   [ $ok = 1 ]
 }
 
+# The real tree with one planted include of a back end's header, from the view and from the
+# interaction in turn: the check must refuse each, so the rule holds on the files as they are.
+planted_copy_test() {
+  local root=$1 work ok=1 entry dir inc
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' RETURN
+  for entry in view:platform/sdl/window.h interaction:platform/web/web.h interaction:platform/script.h; do
+    dir=${entry%%:*}
+    inc=${entry#*:}
+    rm -rf "${work:?}/src"
+    cp -R "$root/src" "$work/src"
+    printf '#include "%s"\n' "$inc" >"$work/src/$dir/planted.cpp"
+    if check_tree "$work/src" >/dev/null; then
+      echo "layers.sh self-test: src/$dir/ including \"$inc\" passed in a copy of the tree"
+      ok=0
+    fi
+  done
+  [ $ok = 1 ]
+}
+
 root=${1:?usage: layers.sh SOURCE_DIR}
 self_test || exit 2
+planted_copy_test "$root" || exit 2
 if check_tree "$root/src"; then
   echo "includes under src/ go downward only"
 else

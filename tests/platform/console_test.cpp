@@ -1,4 +1,4 @@
-// The console's final key wait on a real terminal (a pseudo-terminal): keys typed before it are dropped.
+// The console's open line as both consoles track it, and its final key wait on a real terminal (a pseudo-terminal): keys typed before it are dropped.
 #include "platform/console.h"
 
 #include <gtest/gtest.h>
@@ -12,11 +12,37 @@
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <thread>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// Whether a line is open after the last text, as the report asks before its own lines: printed
+// text and raw bytes alike end it with their last byte, an empty write changes nothing, and a
+// new target starts with no line open.
+TEST(ConLineOpen, FollowsTheLastByteWrittenToTheTarget) {
+  const struct {
+    const char* name;
+    std::function<void()> before;
+    bool open;
+  } cases[] = {
+      {"printed text without a line end", [] { ConPrintf("abc"); }, true},
+      {"printed text with one", [] { ConPrintf("abc\n"); }, false},
+      {"a line end inside, not last", [] { ConPrintf("a\nb"); }, true},
+      {"raw bytes without a line end", [] { ConWrite("x\ny", 3); }, true},
+      {"raw bytes with one", [] { ConPrintf("abc"); ConWrite("\n", 1); }, false},
+      {"an empty write keeps the open line", [] { ConPrintf("abc"); ConWrite("", 0); ConPrintf("%s", ""); }, true},
+      {"a new target after an open line", [] { ConPrintf("abc"); ConSetOutput(ConNowhere()); }, false},
+  };
+  for (const auto& c : cases) {
+    std::FILE* before = ConSetOutput(ConNowhere());
+    c.before();
+    EXPECT_EQ(ConLineOpen(), c.open) << c.name;
+    ConSetOutput(before);
+  }
+}
 
 // Waits until the child has ended (true, with its status) or the time is up (false).
 bool Ended(pid_t pid, std::chrono::milliseconds within, int* status) {

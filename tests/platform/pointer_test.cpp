@@ -1,11 +1,12 @@
 // The pointer's button readings folded from queued window events: what one reading takes, what
-// waits.
+// waits; and the hide counter every back end shares.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
 
 #include "platform/keymap.h"
+#include "platform/pointer.h"
 
 namespace {
 
@@ -77,6 +78,32 @@ TEST(PointerFolding, TheEventThatWaitsIsLeftAtTheFrontAndTheStateIsTheReadings) 
   EXPECT_EQ(FoldPointerEvents(&none, queue, 0), 0u);
   EXPECT_EQ(none.buttons, RIGHT);
   EXPECT_EQ(none.changed, 0);
+}
+
+// The driver's counter at its edges: a long run of hides never wraps round to shown, and a
+// show too many never makes a later hide leave it shown.
+TEST(PointerHides, TheCounterStaysWithinShownAndTheLargestCount) {
+  const struct {
+    const char* name;
+    int32_t start;
+    bool hide;
+    int32_t want;
+  } cases[] = {
+      {"a hide at the largest count holds it", INT32_MAX, true, INT32_MAX},
+      {"a hide below it adds one", INT32_MAX - 1, true, INT32_MAX},
+      {"a show when shown stays shown", 0, false, 0},
+      {"a show takes one", 2, false, 1},
+  };
+  for (const auto& c : cases) {
+    HideCounter counter{c.start};
+    if (c.hide) HideCounterHide(&counter);
+    else HideCounterShow(&counter);
+    EXPECT_EQ(counter.depth, c.want) << c.name;
+  }
+  HideCounter counter{0};
+  HideCounterShow(&counter);
+  HideCounterHide(&counter);
+  EXPECT_EQ(counter.depth, 1) << "a show when shown is not kept for later";
 }
 
 }  // namespace

@@ -236,6 +236,12 @@ describe('real input events as the window takes them', () => {
     ['+', (p) => p.keyboard.type('+'), ['--zoom', '1']],
     ['-', (p) => p.keyboard.type('-'), ['--zoom', '-1']],
     ['the right arrow', (p) => p.keyboard.press('ArrowRight'), ['--centre', `${start.x + 490},${start.y}`]],
+    // Home by its name in the module's key table, after a zoom that the fit must undo.
+    ['+ then Home', async (p) => {
+      await p.keyboard.type('+');
+      await settle(p);
+      await p.keyboard.press('Home');
+    }, ['--fit']],
     ['w', (p) => p.keyboard.type('w'), ['--wall-level', '1']],
     ['s', (p) => p.keyboard.type('s'), ['--sprite-level', '0']],
     ['t twice', async (p) => {

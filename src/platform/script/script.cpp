@@ -17,7 +17,6 @@ int16_t cur_x = 320, cur_y = 240, cur_b = 0;
 uint8_t cur_shift = 0;
 int32_t wheel = 0;  // notches read but not yet taken
 int64_t clock_ms = 0;  // the scripted clock
-int hide_depth = 1;
 }  // namespace
 
 void ScriptSet(const std::vector<ScriptStep>& s) {
@@ -34,12 +33,7 @@ void ScriptSet(const std::vector<ScriptStep>& s) {
 
 int ScriptReads() { return reads; }
 
-void PointerReset() { hide_depth = 1; }
-void PointerShow() {
-  if (hide_depth > 0) --hide_depth;
-}
-void PointerHide() { ++hide_depth; }
-int PointerHideDepth() { return hide_depth; }
+void PointerReset() { PointerHidesReset(); }
 
 void PointerRead(int16_t* buttons, int16_t* x, int16_t* y) {
   ++reads;

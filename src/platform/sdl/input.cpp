@@ -1,7 +1,6 @@
 // The pointer and keyboard of the window, read the way the DOS mouse driver and console gave them.
 #include <SDL.h>
 
-#include <climits>
 #include <vector>
 
 #include "platform/clock.h"
@@ -21,7 +20,6 @@ namespace {
 struct PointerState {
   int16_t x = 320, y = 240;  // last position, screen pixels; the centre until the pointer is seen
   int16_t buttons = 0;
-  int hide_depth = 1;        // the driver starts with its pointer hidden
 };
 
 PointerState ptr;
@@ -31,12 +29,12 @@ int32_t wheel_notches = 0;  // whole notches read but not yet taken
 
 uint8_t FlagsFor(Uint16 mod) {
   uint8_t f = 0;
-  if (mod & KMOD_RSHIFT) f |= 0x01;
-  if (mod & KMOD_LSHIFT) f |= 0x02;
-  if (mod & KMOD_CTRL) f |= 0x04;
-  if (mod & KMOD_ALT) f |= 0x08;
-  if (mod & KMOD_NUM) f |= 0x20;
-  if (mod & KMOD_CAPS) f |= 0x40;
+  if (mod & KMOD_RSHIFT) f |= SHIFTFLAG_RSHIFT;
+  if (mod & KMOD_LSHIFT) f |= SHIFTFLAG_LSHIFT;
+  if (mod & KMOD_CTRL) f |= SHIFTFLAG_CTRL;
+  if (mod & KMOD_ALT) f |= SHIFTFLAG_ALT;
+  if (mod & KMOD_NUM) f |= SHIFTFLAG_NUMLOCK;
+  if (mod & KMOD_CAPS) f |= SHIFTFLAG_CAPSLOCK;
   return f;
 }
 
@@ -165,7 +163,7 @@ bool TakeQueued(PointerFold* fold) {
 // The system cursor follows the hide depth as it stands when a pass is shown, so the hides
 // around each pass's drawing do not make it flicker.
 void SyncCursor() {
-  const int want = ptr.hide_depth == 0 ? SDL_ENABLE : SDL_DISABLE;
+  const int want = PointerHideDepth() == 0 ? SDL_ENABLE : SDL_DISABLE;
   if (SDL_ShowCursor(SDL_QUERY) != want) SDL_ShowCursor(want);
 }
 
@@ -173,19 +171,9 @@ void SyncCursor() {
 
 void PointerReset() {
   // The buttons and the position are the hardware's and stay as they are.
-  ptr.hide_depth = 1;
+  PointerHidesReset();
   if (DisplayIsOpen()) SyncCursor();
 }
-
-void PointerShow() {
-  if (ptr.hide_depth > 0) --ptr.hide_depth;
-}
-
-void PointerHide() {
-  if (ptr.hide_depth < INT_MAX) ++ptr.hide_depth;
-}
-
-int PointerHideDepth() { return ptr.hide_depth; }
 
 void PointerRead(int16_t* buttons, int16_t* x, int16_t* y) {
   if (DisplayIsOpen()) {

@@ -1,5 +1,4 @@
 // The text console of the page: its text kept for the page's report panel, mirrored onto the graphics screen while it is open.
-#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -7,27 +6,23 @@
 #include <string>
 #include <vector>
 
+#include "platform/conlines.h"
 #include "platform/console.h"
 #include "platform/display.h"
-#include "platform/textcells.h"
 #include "platform/web/web.h"
 
 namespace {
 
-TextCursor cursor;  // the text cursor on the graphics screen
-std::FILE* con_out = nullptr;      // where the text goes; null: the page's transcript
-bool line_open = false;            // the last text written did not end its line
-int write_errno = 0;               // why the first failed write failed; 0: none
+std::FILE* con_out = nullptr;  // where the text goes; null: the page's transcript
 
 std::string& Transcript() {
   static auto* text = new std::string;  // lives to the end
   return *text;
 }
 
-
 void Put(const char* bytes, size_t n) {
   if (con_out) {
-    if (std::fwrite(bytes, 1, n, con_out) != n && write_errno == 0) write_errno = errno ? errno : EIO;
+    if (std::fwrite(bytes, 1, n, con_out) != n) ConNoteWriteFailure();
   } else {
     Transcript().append(bytes, n);
   }
@@ -54,8 +49,7 @@ int ConPrintf(const char* fmt, ...) {
     std::vector<char> text(static_cast<size_t>(n) + 1);
     std::vsnprintf(text.data(), text.size(), fmt, ap2);
     Put(text.data(), static_cast<size_t>(n));
-    line_open = text[static_cast<size_t>(n) - 1] != '\n';
-    CellsPut(&cursor, text.data(), static_cast<size_t>(n));
+    ConLinesPrinted(text.data(), static_cast<size_t>(n));
   }
   va_end(ap2);
   return n;
@@ -64,11 +58,9 @@ int ConPrintf(const char* fmt, ...) {
 std::FILE* ConSetOutput(std::FILE* out) {
   std::FILE* before = con_out;
   con_out = out;
-  line_open = false;
+  ConLinesNewTarget();
   return before;
 }
-
-bool ConLineOpen() { return line_open; }
 
 std::FILE* ConNowhere() {
   static std::FILE* nowhere =
@@ -79,18 +71,17 @@ std::FILE* ConNowhere() {
 void ConWrite(const void* bytes, size_t n) {
   if (n == 0) return;
   Put(static_cast<const char*>(bytes), n);
-  line_open = static_cast<const char*>(bytes)[n - 1] != '\n';
+  ConLinesWrote(bytes, n);
 }
 
 int ConFlushError() {
-  if (con_out && (std::fflush(con_out) != 0 || std::ferror(con_out)) && write_errno == 0)
-    write_errno = errno ? errno : EIO;
-  return write_errno;
+  if (con_out && (std::fflush(con_out) != 0 || std::ferror(con_out))) ConNoteWriteFailure();
+  return ConWriteFailure();
 }
 
 // The page's panel is no terminal: no escape codes, only the cursor goes home.
-void ConClear() { cursor = TextCursor{}; }
-void ConHome() { cursor = TextCursor{}; }
+void ConClear() { ConLinesHome(); }
+void ConHome() { ConLinesHome(); }
 
 int32_t ConFreeMemory() {
   // What the module can still grow into: the 4 GiB a 32-bit address space holds, less what it

@@ -41,11 +41,6 @@ void WebFileAdd(const char* name, const uint8_t* bytes, uint32_t n) {
   Files()[name] = std::vector<uint8_t>(bytes, bytes + n);
 }
 
-void WebFilesClear() {
-  Files().clear();
-  Handles().clear();
-}
-
 int DosOpen(const char* name) {
   auto it = Files().find(name);
   if (it == Files().end()) {

@@ -1,9 +1,9 @@
 // The pointer and keys the page feeds in, read the way the DOS mouse driver and console gave them.
 #include <time.h>
 
-#include <climits>
 #include <cstddef>
 #include <deque>
+#include <string>
 #include <vector>
 
 #include "platform/clock.h"
@@ -35,7 +35,6 @@ std::deque<Event>& Queue() {
 struct PointerState {
   int16_t x = 320, y = 240;  // the centre until the pointer is seen
   int16_t buttons = 0;
-  int hide_depth = 1;  // the driver starts with its pointer hidden
 };
 PointerState ptr;
 uint8_t shift_flags = 0;
@@ -88,14 +87,7 @@ int16_t ButtonBit(int button) {
 
 bool WebInputWaiting() { return !Queue().empty(); }
 
-void PointerReset() { ptr.hide_depth = 1; }  // the buttons and the position stay
-void PointerShow() {
-  if (ptr.hide_depth > 0) --ptr.hide_depth;
-}
-void PointerHide() {
-  if (ptr.hide_depth < INT_MAX) ++ptr.hide_depth;
-}
-int PointerHideDepth() { return ptr.hide_depth; }
+void PointerReset() { PointerHidesReset(); }  // the buttons and the position stay
 
 void PointerRead(int16_t* buttons, int16_t* x, int16_t* y) {
   // The events waiting join this reading as far as FoldPointerEvents lets them: a click
@@ -158,4 +150,102 @@ int WebKeyDown(int usage, int layout_char, unsigned mods, int shift, const char*
 // A key went up: the BIOS shift flags after it.
 WEB_EXPORT("pv_key_up") void WebKeyUp(int shift) {
   Queue().push_back({Kind::SHIFT, 0, 0, 0, static_cast<uint8_t>(shift), 0, {}});
+}
+
+// The page's key table, which the page reads from here instead of keeping a copy: one line per
+// entry, "key CODE USAGE" for the browser's KeyboardEvent.code names and the USB HID usage
+// DosKeyCodes takes, "mod NAME BIT" for the KEYMOD_ bits and "flag NAME BIT" for the BIOS shift
+// flags the page passes with a key. Built once; NUL-terminated.
+WEB_EXPORT("pv_key_table") const char* WebKeyTable() {
+  static const std::string table = [] {
+    std::string t;
+    auto add = [&t](const char* kind, const std::string& name, int value) {
+      t += kind;
+      t += ' ';
+      t += name;
+      t += ' ';
+      t += std::to_string(value);
+      t += '\n';
+    };
+    const struct {
+      const char* code;
+      int usage;
+    } keys[] = {
+        {"Enter", hid::ENTER},
+        {"Escape", hid::ESCAPE},
+        {"Backspace", hid::BACKSPACE},
+        {"Tab", hid::TAB},
+        {"Space", hid::SPACE},
+        {"Minus", hid::MINUS},
+        {"Equal", hid::EQUALS},
+        {"BracketLeft", hid::LEFTBRACKET},
+        {"BracketRight", hid::RIGHTBRACKET},
+        {"Backslash", hid::BACKSLASH},
+        {"IntlHash", hid::NONUS_HASH},
+        {"Semicolon", hid::SEMICOLON},
+        {"Quote", hid::APOSTROPHE},
+        {"Backquote", hid::GRAVE},
+        {"Comma", hid::COMMA},
+        {"Period", hid::PERIOD},
+        {"Slash", hid::SLASH},
+        {"CapsLock", hid::CAPSLOCK},
+        {"PrintScreen", hid::PRINTSCREEN},
+        {"ScrollLock", hid::SCROLLLOCK},
+        {"Pause", hid::PAUSE},
+        {"Insert", hid::INSERT},
+        {"Home", hid::HOME},
+        {"PageUp", hid::PAGEUP},
+        {"Delete", hid::DELETE},
+        {"End", hid::END},
+        {"PageDown", hid::PAGEDOWN},
+        {"ArrowRight", hid::RIGHT},
+        {"ArrowLeft", hid::LEFT},
+        {"ArrowDown", hid::DOWN},
+        {"ArrowUp", hid::UP},
+        {"NumLock", hid::NUMLOCK},
+        {"NumpadDivide", hid::KP_DIVIDE},
+        {"NumpadMultiply", hid::KP_MULTIPLY},
+        {"NumpadSubtract", hid::KP_MINUS},
+        {"NumpadAdd", hid::KP_PLUS},
+        {"NumpadEnter", hid::KP_ENTER},
+        {"Numpad0", hid::KP_0},
+        {"NumpadDecimal", hid::KP_PERIOD},
+        {"IntlBackslash", hid::NONUS_BACKSLASH},
+        {"ContextMenu", hid::APPLICATION},
+        {"NumpadEqual", hid::KP_EQUALS},
+        {"ControlLeft", hid::LCTRL},
+        {"ShiftLeft", hid::LSHIFT},
+        {"AltLeft", hid::LALT},
+        {"MetaLeft", hid::LGUI},
+        {"ControlRight", hid::RCTRL},
+        {"ShiftRight", hid::RSHIFT},
+        {"AltRight", hid::RALT},
+        {"MetaRight", hid::RGUI},
+    };
+    for (const auto& k : keys) add("key", k.code, k.usage);
+    for (int i = 0; i <= hid::Z - hid::A; ++i) add("key", std::string("Key") + static_cast<char>('A' + i), hid::A + i);
+    // The digit row runs 1 to 9 then 0, as the keys lie; the keypad's digits 1 to 9 likewise.
+    for (int i = 1; i <= 9; ++i) {
+      add("key", "Digit" + std::to_string(i), hid::DIGIT_1 + i - 1);
+      add("key", "Numpad" + std::to_string(i), hid::KP_1 + i - 1);
+    }
+    add("key", "Digit0", hid::DIGIT_0);
+    for (int i = 1; i <= 10; ++i) add("key", "F" + std::to_string(i), hid::F1 + i - 1);
+    add("key", "F11", hid::F11);
+    add("key", "F12", hid::F12);
+    add("mod", "shift", KEYMOD_SHIFT);
+    add("mod", "ctrl", KEYMOD_CTRL);
+    add("mod", "lalt", KEYMOD_LALT);
+    add("mod", "numlock", KEYMOD_NUMLOCK);
+    add("mod", "altgr", KEYMOD_ALTGR);
+    add("mod", "super", KEYMOD_SUPER);
+    add("flag", "rshift", SHIFTFLAG_RSHIFT);
+    add("flag", "lshift", SHIFTFLAG_LSHIFT);
+    add("flag", "ctrl", SHIFTFLAG_CTRL);
+    add("flag", "alt", SHIFTFLAG_ALT);
+    add("flag", "numlock", SHIFTFLAG_NUMLOCK);
+    add("flag", "capslock", SHIFTFLAG_CAPSLOCK);
+    return t;
+  }();
+  return table.c_str();
 }

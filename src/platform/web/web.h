@@ -9,7 +9,6 @@
 
 // Files the page handed over, by name; DosOpen finds them there and nowhere else.
 void WebFileAdd(const char* name, const uint8_t* bytes, uint32_t n);
-void WebFilesClear();
 
 // True while pointer or key events wait that no reading has taken yet.
 bool WebInputWaiting();

@@ -5,29 +5,20 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "platform/conlines.h"
 #include "platform/display.h"
-#include "platform/textcells.h"
 
 namespace {
 
-TextCursor cursor;  // the text cursor on the graphics screen
-std::FILE* con_out = nullptr;      // where the text goes; null: standard output
-bool line_open = false;            // the last text written did not end its line
-int write_errno = 0;               // why the first failed write to the output failed; 0: none
-
-void NoteFailure() {
-  if (write_errno == 0) write_errno = errno ? errno : EIO;
-}
+std::FILE* con_out = nullptr;  // where the text goes; null: standard output
 
 std::FILE* Out() { return con_out ? con_out : stdout; }
-
 
 }  // namespace
 
@@ -38,12 +29,11 @@ int ConPrintf(const char* fmt, ...) {
   va_copy(ap2, ap);
   int n = std::vfprintf(Out(), fmt, ap);
   va_end(ap);
-  if (n < 0) NoteFailure();
+  if (n < 0) ConNoteWriteFailure();
   if (n > 0) {
     std::vector<char> text(static_cast<size_t>(n) + 1);
     std::vsnprintf(text.data(), text.size(), fmt, ap2);
-    line_open = text[static_cast<size_t>(n) - 1] != '\n';
-    CellsPut(&cursor, text.data(), static_cast<size_t>(n));
+    ConLinesPrinted(text.data(), static_cast<size_t>(n));
   }
   va_end(ap2);
   return n;
@@ -52,11 +42,9 @@ int ConPrintf(const char* fmt, ...) {
 std::FILE* ConSetOutput(std::FILE* out) {
   std::FILE* before = con_out;
   con_out = out;
-  line_open = false;
+  ConLinesNewTarget();
   return before;
 }
-
-bool ConLineOpen() { return line_open; }
 
 std::FILE* ConNowhere() {
   static std::FILE* nowhere = std::fopen("/dev/null", "w");
@@ -65,23 +53,23 @@ std::FILE* ConNowhere() {
 
 void ConWrite(const void* bytes, size_t n) {
   if (n == 0) return;
-  if (std::fwrite(bytes, 1, n, Out()) != n) NoteFailure();
-  line_open = static_cast<const char*>(bytes)[n - 1] != '\n';
+  if (std::fwrite(bytes, 1, n, Out()) != n) ConNoteWriteFailure();
+  ConLinesWrote(bytes, n);
 }
 
 int ConFlushError() {
-  if (std::fflush(Out()) != 0 || std::ferror(Out())) NoteFailure();
-  return write_errno;
+  if (std::fflush(Out()) != 0 || std::ferror(Out())) ConNoteWriteFailure();
+  return ConWriteFailure();
 }
 
 void ConClear() {
   if (isatty(STDOUT_FILENO)) std::fputs("\x1b[2J\x1b[H", Out());
-  cursor = TextCursor{};
+  ConLinesHome();
 }
 
 void ConHome() {
   if (!VideoActive && isatty(STDOUT_FILENO)) std::fputs("\x1b[H", Out());
-  cursor = TextCursor{};
+  ConLinesHome();
 }
 
 int32_t ConFreeMemory() {
