@@ -46,7 +46,7 @@ inline int WallKindColour(WallKind kind) {
   }
 }
 
-// One word per kind, as find, the README and the picture's classes name them.
+// One word per kind, as find, docs/plantool.md and the picture's classes name them.
 inline const char* WallKindName(WallKind kind) {
   switch (kind) {
     case WALLKIND_BLOCKING: return "blocking";
@@ -129,7 +129,7 @@ inline int SpriteColour(const Tsprite& s, SpriteClass c) {
   }
 }
 
-// One word per class, as find, the README and the picture's classes name them.
+// One word per class, as find, docs/extras.md and the picture's classes name them.
 inline const char* SpriteClassName(SpriteClass c) {
   switch (c) {
     case SPRITECLASS_WALL_FLAT: return "wall-flat";

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# cmake --install puts the programs, a man page for each, the README and the licence, the
-# desktop entry and the MIME type under the prefix, and the installed plantool runs.
+# cmake --install puts the programs, a man page for each, the README with the documents it links
+# and the licence, the desktop entry and the MIME type under the prefix, and the installed
+# plantool runs.
 # Usage: install.sh BUILD_DIR
 set -euo pipefail
 build="$1"
@@ -16,6 +17,8 @@ fi
 for f in "${want[@]}"; do
   [ -s "$prefix/$f" ] || fail "cmake --install left out $f"
 done
+bash "$(dirname "$0")/../docs/links.sh" "$prefix/share/doc/planview" ||
+  fail "the installed README's links do not all resolve"
 "$prefix/bin/plantool" --version | grep -qx "plantool [0-9.]*" || fail "the installed plantool does not run"
 # The man pages hold the help text: every command and the exit codes.
 for word in stats check dump info render demo "output could not be written"; do
