@@ -9,7 +9,7 @@
 #include "map/mapio.h"
 #include "tool/cli.h"
 
-// Exit codes, the one table of the README and of --help.
+// Exit codes, the one table of docs/plantool.md and of --help.
 constexpr int EXIT_DONE = 0;
 constexpr int EXIT_PROBLEMS = 1;
 constexpr int EXIT_USAGE = 2;
