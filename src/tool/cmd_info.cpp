@@ -57,7 +57,10 @@ int CmdInfo(const Command& cmd, const CommandLine& line) {
       JsonAddText(&o, "record", RecordWord(k));
       JsonAddInt(&o, "index", ref.index);
       std::string list;
-      for (const InfoLine& t : lines) list += (list.empty() ? "" : ",") + JsonString(t.text);
+      for (const InfoLine& t : lines) {
+        if (!list.empty()) list.push_back(',');
+        list.append(JsonString(t.text));
+      }
       JsonAddRaw(&o, "lines", "[" + list + "]");
       JsonAddRaw(&o, "fields", JsonText(info.fields));
       JsonAddRaw(&o, kind.c_str(), k == RECORD_WALL ? WallJson(l.map->wall[static_cast<size_t>(n)])
