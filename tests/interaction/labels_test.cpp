@@ -10,6 +10,7 @@
 #include "interaction/navigate.h"
 #include "interaction/overlays.h"
 #include "interaction/planlabels.h"
+#include "interaction/loop.h"
 #include "interaction/scene.h"
 #include "platform/settings.h"
 #include "surface/state.h"
@@ -18,33 +19,13 @@ namespace {
 
 ScriptStep At(int16_t x, int16_t y, std::vector<int> keys = {}) { return {x, y, 0, 0, std::move(keys)}; }
 
-class LabelsTest : public testing::Test {
+class LabelsTest : public scene::Loop {
  protected:
-  void SetUp() override {
-    SettingsReset();
-    ResetInspect();
-    ResetNavigate();
-    map = scene::BuildLevel();
-    scene::StartView(map);
-  }
-  void TearDown() override {
-    scene::StopView();
-    ResetInspect();
-    ResetNavigate();
-    MapFree(map);
-  }
-  void Run(const std::vector<ScriptStep>& steps) {
-    ScriptSet(steps);
-    testing::internal::CaptureStdout();
-    MainLoop(map);
-    testing::internal::GetCapturedStdout();
-  }
   std::vector<std::string> Texts() {
     std::vector<std::string> t;
     for (const DrawnLabel& d : LabelsInView(map)) t.push_back(d.text);
     return t;
   }
-  Tmap* map = nullptr;
 };
 
 bool Has(const std::vector<std::string>& v, const std::string& s) {

@@ -13,6 +13,7 @@
 #include "interaction/mainloop.h"
 #include "interaction/navigate.h"
 #include "interaction/overlays.h"
+#include "interaction/loop.h"
 #include "interaction/scene.h"
 #include "platform/keyboard.h"
 #include "platform/pointer.h"
@@ -31,29 +32,7 @@ ScriptStep Wheel(int16_t x, int16_t y, int16_t notches) {
   return s;
 }
 
-class Navigation : public testing::Test {
- protected:
-  void SetUp() override {
-    SettingsReset();
-    ResetInspect();
-    ResetNavigate();
-    map = scene::BuildLevel();
-    scene::StartView(map);
-  }
-  void TearDown() override {
-    scene::StopView();
-    ResetInspect();
-    ResetNavigate();
-    MapFree(map);
-  }
-  void Run(const std::vector<ScriptStep>& steps) {
-    ScriptSet(steps);
-    testing::internal::CaptureStdout();
-    MainLoop(map);
-    testing::internal::GetCapturedStdout();
-  }
-  Tmap* map = nullptr;
-};
+class Navigation : public scene::Loop {};
 
 TEST_F(Navigation, WheelZoomsByTheClassicStepsKeepingThePointsUnderThePointer) {
   const struct {

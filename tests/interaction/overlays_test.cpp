@@ -10,29 +10,14 @@
 #include "interaction/navigate.h"
 #include "interaction/planlabels.h"
 #include "interaction/reload.h"
+#include "interaction/loop.h"
 #include "interaction/scene.h"
 #include "platform/settings.h"
 #include "view/display.h"
 
 namespace {
 
-class OverlayList : public testing::Test {
- protected:
-  void SetUp() override {
-    SettingsReset();
-    ResetInspect();
-    ResetNavigate();
-    map = scene::BuildLevel();
-    scene::StartView(map);
-  }
-  void TearDown() override {
-    scene::StopView();
-    ResetInspect();
-    ResetNavigate();
-    MapFree(map);
-  }
-  Tmap* map = nullptr;
-};
+class OverlayList : public scene::Loop {};
 
 // A state no drawing of the plan or the strip leaves behind.
 void SetOddState() {

@@ -12,6 +12,7 @@
 #include "interaction/mainloop.h"
 #include "interaction/navigate.h"
 #include "interaction/reload.h"
+#include "interaction/loop.h"
 #include "interaction/scene.h"
 #include "names/nameh.h"
 #include "platform/settings.h"
@@ -28,25 +29,14 @@ ScriptStep Later(int32_t ms, std::vector<int> keys = {}) {
   return s;
 }
 
-class Reload : public testing::Test {
+class Reload : public scene::Loop {
  protected:
   void SetUp() override {
-    SettingsReset();
-    ResetInspect();
-    ResetNavigate();
-    map = scene::BuildLevel();
-    scene::StartView(map);
+    Loop::SetUp();
     dir = ScratchDir();
     path = dir + "/level.map";
     WriteFile(path, MapBytes(map));
     StartNavigation(map, path.c_str(), false);
-  }
-  // One pass with the reading given.
-  void Pass(const ScriptStep& s) {
-    ScriptSet({s});
-    testing::internal::CaptureStdout();
-    MainLoopPass(map);
-    testing::internal::GetCapturedStdout();
   }
   // The level with one sprite more, written over the file (a new size and time).
   void Grow(int extra = 1) {
@@ -55,13 +45,6 @@ class Reload : public testing::Test {
     WriteFile(path, MapBytes(m));
     MapFree(m);
   }
-  void TearDown() override {
-    scene::StopView();
-    ResetInspect();
-    ResetNavigate();
-    MapFree(map);
-  }
-  Tmap* map = nullptr;
   std::string dir, path;
 };
 
