@@ -37,6 +37,7 @@
 #include "tool/check.h"
 #include "tool/cli.h"
 #include "tool/demo.h"
+#include "tool/diff.h"
 #include "tool/inputs.h"
 #include "tool/json.h"
 #include "tool/records.h"
@@ -59,7 +60,8 @@ constexpr int EXIT_OUTPUT = 4;
 constexpr const char* EXIT_TABLE =
     "Exit codes:\n"
     "  0  done; find and links found something\n"
-    "  1  check found an error (or a warning with --strict); find and links found nothing\n"
+    "  1  check found an error (or a warning with --strict); find and links found nothing;\n"
+    "     diff: the levels differ\n"
     "  2  usage: unknown option, bad number, bad query, a record number outside its array\n"
     "  3  an input cannot be opened or is not a regular file\n"
     "  4  an output could not be written\n"
@@ -767,6 +769,13 @@ const std::vector<Command>& Commands() {
        std::string("  0  something matched\n  1  nothing matched\n") +
            "  2  usage: unknown option, bad query, a record number outside its array\n" + EXITS_INPUT +
            EXITS_OUTPUT},
+      {"diff", DIFF_USAGE, DIFF_SUMMARY, DIFF_DETAILS, DiffOptions(),
+       [](const Command& cmd, const CommandLine& line) {
+         std::string why;
+         const int code = DiffCommand(line, &why);
+         return why.empty() ? code : Usage(cmd, why);
+       },
+       DiffExits()},
       {"render",
        "plantool render MAP -o OUT.png [--centre X,Y] [--scale S] [--zoom N]\n"
        "                [--sprite-level L] [--wall-level L] [--method walls|sectors]\n"
