@@ -52,7 +52,6 @@ std::string DiffLineText(const DiffEntry& e, const Tnametable* names) {
 
 std::string DiffSummaryText(const LevelDiff& d) {
   int64_t renumbered = d.sectors.renumbered + d.walls.renumbered + d.sprites.renumbered;
-  return std::string(d.startchanged ? "start changed; " : "") + Counts("sectors", d.sectors) + "; " +
-         Counts("walls", d.walls) + "; " + Counts("sprites", d.sprites) + "; " + std::to_string(renumbered) +
-         " renumbered";
+  return Counts("sectors", d.sectors) + "; " + Counts("walls", d.walls) + "; " + Counts("sprites", d.sprites) +
+         "; " + std::to_string(renumbered) + " renumbered" + (d.startchanged ? "; start changed" : "");
 }

@@ -19,8 +19,8 @@ std::string DiffHeadText(const DiffEntry& e);
 // The head and every field: "HEAD: FIELD, FIELD". One line, no line end.
 std::string DiffLineText(const DiffEntry& e, const Tnametable* names);
 
-// "start changed; sectors: 1 added, 0 removed, 0 moved, 0 changed; walls: ...; sprites: ...;
-// 3 renumbered" (the start's part only when it changed).
+// "sectors: 1 added, 0 removed, 0 moved, 0 changed; walls: ...; sprites: ...; 3 renumbered",
+// and "; start changed" when it did.
 std::string DiffSummaryText(const LevelDiff& d);
 
 // Whether a field holds a tile number (its names are shown beside it).

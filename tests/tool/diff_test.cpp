@@ -87,8 +87,8 @@ const LineCase kLines[] = {
      "start changed at 0,0: angle 0 -> 1024\n"
      "sprite changed 0 -> 0 at 400,300: x 300 -> 400, ang 0 -> 512\n"
      "sprite changed 1 -> 1 at 1500,500: lotag 0 -> 65535\n"
-     "start changed; sectors: 0 added, 0 removed, 0 moved, 0 changed; walls: 0 added, 0 removed, 0 moved, "
-     "0 changed; sprites: 0 added, 0 removed, 0 moved, 2 changed; 0 renumbered\n"},
+     "sectors: 0 added, 0 removed, 0 moved, 0 changed; walls: 0 added, 0 removed, 0 moved, "
+     "0 changed; sprites: 0 added, 0 removed, 0 moved, 2 changed; 0 renumbered; start changed\n"},
     {"moved only", [](Tmap* m) { m->sprite[0].y = 900; }, 1,
      "sprite moved 0 -> 0 at 300,900: y 300 -> 900\n"
      "sectors: 0 added, 0 removed, 0 moved, 0 changed; walls: 0 added, 0 removed, 0 moved, 0 changed; "
