@@ -9,6 +9,7 @@
 #include <cstring>
 #include <utility>
 
+#include "interaction/diffview.h"
 #include "interaction/inspect.h"
 #include "interaction/mouseu.h"
 #include "interaction/planlabels.h"
@@ -377,6 +378,7 @@ void DrawExtraRows(const Tmap* map) {
 void RedrawAll(const Tmap* map) {
   ClearScreen(map);
   DrawScreen(map);
+  DrawDiffView(map);
   DrawInspect(map);
   DrawLabels(map);
   DrawRow7();

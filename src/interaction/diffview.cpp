@@ -1,0 +1,104 @@
+// The diff in the viewer: the state of --diff, its drawing over the plan and strip, and its keys.
+#include "interaction/diffview.h"
+
+#include <utility>
+#include <vector>
+
+#include "interaction/difftext.h"
+#include "interaction/inspect.h"
+#include "map/mapbuild.h"
+#include "names/nameh.h"
+#include "view/view.h"
+
+DiffViewState DiffView;
+
+namespace {
+
+constexpr int DIFF_TEXT_COLOUR = 14;  // yellow, as changed records are drawn
+constexpr int STRIP_CHANGE_ROWS = 4;  // rows 1-4 describe the change
+
+// The current change in rows: its head, then its fields run on in the rows left, each whole
+// (a field that does not fit is left out, with the rest after it).
+std::vector<std::string> ChangeRows(const DiffEntry& e) {
+  std::vector<std::string> rows{DiffHeadText(e)};
+  std::string row;
+  for (const DiffField& f : e.fields) {
+    const std::string t = DiffFieldText(f, element);
+    const std::string next = row.empty() ? t : row + ", " + t;
+    if (next.size() <= STRIP_COLUMNS) {
+      row = next;
+      continue;
+    }
+    if (!row.empty()) rows.push_back(row);
+    if (rows.size() == STRIP_CHANGE_ROWS) return rows;
+    row = t.size() <= STRIP_COLUMNS ? t : "";
+  }
+  if (!row.empty() && rows.size() < STRIP_CHANGE_ROWS) rows.push_back(row);
+  return rows;
+}
+
+}  // namespace
+
+std::string DiffCountsText(const LevelDiff& d) {
+  const DiffCounts* kinds[] = {&d.sectors, &d.walls, &d.sprites};
+  int64_t added = 0, removed = 0, moved = 0, changed = d.startchanged ? 1 : 0;
+  for (const DiffCounts* c : kinds) {
+    added += c->added;
+    removed += c->removed;
+    moved += c->moved;
+    changed += c->changed;
+  }
+  return "diff: " + std::to_string(added) + " added, " + std::to_string(removed) + " removed, " +
+         std::to_string(moved) + " moved, " + std::to_string(changed) + " changed";
+}
+
+void DiffViewStart(Tmap* oldmap, const std::string& oldpath, const Tmap* newmap) {
+  DiffViewStop();
+  DiffView.on = true;
+  DiffView.old = oldmap;
+  DiffView.oldpath = oldpath;
+  DiffViewRecompute(newmap);
+}
+
+void DiffViewRecompute(const Tmap* newmap) {
+  if (!DiffView.on) return;
+  DiffView.diff = DiffLevels(DiffView.old, newmap);
+  DiffView.marks = DiffMarksOf(DiffView.old, newmap, DiffView.diff);
+  DiffView.current = -1;
+}
+
+void DiffViewStop() {
+  if (DiffView.old) MapFree(DiffView.old);
+  DiffView = DiffViewState{};
+}
+
+void DrawDiffView(const Tmap* map) {
+  if (!DiffView.on || Screen.Usinggraph == 0) return;
+  DrawDiffPlan(map, DiffView.old, map, DiffView.marks, DiffView.showold);
+  const auto n = static_cast<int32_t>(DiffView.diff.changes.size());
+  if (DiffView.current >= 0 && DiffView.current < n) {
+    const std::vector<std::string> rows = ChangeRows(DiffView.diff.changes[static_cast<size_t>(DiffView.current)]);
+    for (size_t i = 0; i < rows.size(); ++i) DrawStripRow(static_cast<int>(i) + 1, rows[i], DIFF_TEXT_COLOUR);
+    DrawStripRow(5, "change " + std::to_string(DiffView.current + 1) + " of " + std::to_string(n),
+                 DIFF_TEXT_COLOUR);
+  } else {
+    DrawStripRow(5, DiffCountsText(DiffView.diff), DIFF_TEXT_COLOUR);
+  }
+}
+
+int16_t DiffViewStep(int direction) {
+  const auto n = static_cast<int32_t>(DiffView.diff.changes.size());
+  if (!DiffView.on || n == 0) return 0;
+  DiffView.current = DiffView.current < 0 ? (direction > 0 ? 0 : n - 1)
+                                          : ((DiffView.current + direction) % n + n) % n;
+  const DiffEntry& e = DiffView.diff.changes[static_cast<size_t>(DiffView.current)];
+  Screen.centrex = e.x;
+  Screen.centrey = e.y;
+  return 1;
+}
+
+int16_t DiffViewFlip() {
+  if (!DiffView.on) return 0;
+  DiffView.showold = !DiffView.showold;
+  return 1;
+}
