@@ -849,7 +849,8 @@ const std::vector<Command>& Commands() {
       {"svg",
        "plantool svg MAP -o OUT.svg [--scale S] [--sprite-level L] [--wall-level L]\n"
        "             [--labels sectors,walls,sprites,tags] [--names FILE]\n"
-       "             [--links KIND:N] [--find QUERY] [--theme dark|light]\n",
+       "             [--links KIND:N] [--find QUERY] [--theme dark|light]\n"
+       "             [--diff OLD.map]\n",
        "the whole level as one SVG picture of any size",
        "Draws the whole plan as one SVG picture, by the plan's drawing rules but without the\n"
        "screen's frame: every wall and sprite the levels draw, wherever it lies. Each wall,\n"
@@ -870,7 +871,10 @@ const std::vector<Command>& Commands() {
        "                        beside the map)\n"
        "  --links KIND:N        the record and its tag links marked, as the l key\n"
        "  --find QUERY          the query's matches marked, as the f prompt\n"
-       "  --theme dark|light    on black, as the screen (default), or on white for paper\n",
+       "  --theme dark|light    on black, as the screen (default), or on white for paper\n"
+       "  --diff OLD.map        the changes from OLD: classes same, added, changed, moved\n"
+       "                        and the colours of render --diff; OLD's removed records in\n"
+       "                        a layer of their own; changed titles list old -> new\n",
        {{"-o", true, nullptr},
         {"--scale", true, nullptr},
         {"--sprite-level", true, nullptr},
@@ -879,7 +883,8 @@ const std::vector<Command>& Commands() {
         {"--names", true, nullptr},
         {"--links", true, nullptr},
         {"--find", true, nullptr},
-        {"--theme", true, nullptr}},
+        {"--theme", true, nullptr},
+        {"--diff", true, nullptr}},
        [](const Command& cmd, const CommandLine& line) {
          std::string why;
          const int code = SvgCommand(line, &why);
