@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "interaction/diffview.h"
 #include "interaction/mainloop.h"
 #include "interaction/mouseu.h"
 #include "interaction/navigate.h"
@@ -71,6 +72,7 @@ bool AnswerOption(int argc, char** argv) {
 ViewerArgs ReadViewerArgs(int argc, char** argv) {
   ViewerArgs a{"e1l1.map", nullptr, false};
   constexpr std::string_view NAMES = "--names", NAMES_IS = "--names=";
+  constexpr std::string_view DIFF = "--diff", DIFF_IS = "--diff=";
   int at = 1;
   for (; at < argc; ++at) {
     const std::string_view word = argv[at];
@@ -82,6 +84,14 @@ ViewerArgs ReadViewerArgs(int argc, char** argv) {
       a.names = argv[++at];
     } else if (word.substr(0, NAMES_IS.size()) == NAMES_IS) {
       a.names = argv[at] + NAMES_IS.size();
+    } else if (word == DIFF) {
+      if (at + 1 >= argc) {
+        a.diff_missing = true;
+        return a;
+      }
+      a.diff = argv[++at];
+    } else if (word.substr(0, DIFF_IS.size()) == DIFF_IS) {
+      a.diff = argv[at] + DIFF_IS.size();
     } else {
       break;
     }
@@ -107,16 +117,32 @@ void Init(int argc, char** argv, Tmap** map, const ViewSettings& settings) {
     ConPrintf("--names needs a file");
     ConExit(3);
   }
+  if (args.diff_missing) {
+    ConPrintf("--diff needs a file");
+    ConExit(3);
+  }
   element = LoadNamesFor(args.names, filename);
   if (Verbose) ConPrintf("Showing %s\n", filename);
 
   *map = static_cast<Tmap*>(FPAllocMem(sizeof(Tmap)));
   LoadMap(filename, &mapfile, *map);
+  // --diff: OLD is read like the map (a file that cannot be opened ends the run the same way).
+  Tmap* old = nullptr;
+  if (args.diff) {
+    int handle = -1;
+    old = static_cast<Tmap*>(FPAllocMem(sizeof(Tmap)));
+    LoadMap(args.diff, &handle, old);
+    DosClose(handle);
+  }
 
   DisplaySetTitle(filename);
   // The screen opened, the statistics gathered on it and the first drawing, exactly as
   // plantool render makes its picture.
   StartView(*map, settings);
+  if (old) {
+    DiffViewStart(old, args.diff, *map);
+    RedrawAll(*map);
+  }
 
   InitMouse();
   ShowMouse();
@@ -137,6 +163,7 @@ void Exec(Tmap* map) {
 }
 
 void Terminate(Tmap* map) {
+  DiffViewStop();
   MapFree(map);
   FreeNamedTiles(element);
   element = nullptr;

@@ -14,6 +14,8 @@ struct ViewerArgs {
   const char* map;       // the map file
   const char* names;     // the tile names' file given, or null (the search order decides)
   bool names_missing;    // a last "--names" without its file
+  const char* diff = nullptr;  // --diff OLD: the level NEW is compared with, or null
+  bool diff_missing = false;   // a last "--diff" without its file
 };
 ViewerArgs ReadViewerArgs(int argc, char** argv);
 // ReadViewerArgs's map file.

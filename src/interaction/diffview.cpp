@@ -1,12 +1,17 @@
 // The diff in the viewer: the state of --diff, its drawing over the plan and strip, and its keys.
 #include "interaction/diffview.h"
 
+#include <sys/stat.h>
+
 #include <utility>
 #include <vector>
 
 #include "interaction/difftext.h"
 #include "interaction/inspect.h"
 #include "map/mapbuild.h"
+#include "map/mapio.h"
+#include "platform/clock.h"
+#include "platform/files.h"
 #include "names/nameh.h"
 #include "view/view.h"
 
@@ -37,7 +42,48 @@ std::vector<std::string> ChangeRows(const DiffEntry& e) {
   return rows;
 }
 
+constexpr int64_t DIFF_WATCH_MS = 500;  // OLD's file is looked at no more often than this
+
+bool Stamp(const std::string& path, int64_t* mtime, int64_t* size) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return false;
+  *mtime = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  *size = static_cast<int64_t>(st.st_size);
+  return true;
+}
+
 }  // namespace
+
+std::string DiffViewReload(const Tmap* newmap) {
+  if (!DiffView.on) return "";
+  int64_t mtime = 0, size = -1;
+  Stamp(DiffView.oldpath, &mtime, &size);
+  const int h = DosOpen(DiffView.oldpath.c_str());
+  if (h <= 0) {
+    DiffViewRecompute(newmap);
+    return DiffView.oldpath + ": " + DosOpenReason + ", old level kept";
+  }
+  auto* fresh = static_cast<Tmap*>(FPAllocMem(sizeof(Tmap)));
+  LoadMapFrom(h, fresh);
+  DosClose(h);
+  MapFree(DiffView.old);
+  DiffView.old = fresh;
+  DiffView.seenmtime = mtime;
+  DiffView.seensize = size;
+  DiffViewRecompute(newmap);
+  return "";
+}
+
+int16_t DiffViewWatch(const Tmap* newmap, bool watching) {
+  if (!DiffView.on || !watching) return 0;
+  const int64_t now = ClockMs();
+  if (now - DiffView.lastcheck < DIFF_WATCH_MS) return 0;
+  DiffView.lastcheck = now;
+  int64_t mtime = 0, size = -1;
+  if (!Stamp(DiffView.oldpath, &mtime, &size)) return 0;
+  if (mtime == DiffView.seenmtime && size == DiffView.seensize) return 0;
+  return DiffViewReload(newmap).empty() ? 1 : 0;
+}
 
 std::string DiffCountsText(const LevelDiff& d) {
   const DiffCounts* kinds[] = {&d.sectors, &d.walls, &d.sprites};
@@ -57,6 +103,7 @@ void DiffViewStart(Tmap* oldmap, const std::string& oldpath, const Tmap* newmap)
   DiffView.on = true;
   DiffView.old = oldmap;
   DiffView.oldpath = oldpath;
+  Stamp(oldpath, &DiffView.seenmtime, &DiffView.seensize);
   DiffViewRecompute(newmap);
 }
 
@@ -75,6 +122,11 @@ void DiffViewStop() {
 void DrawDiffView(const Tmap* map) {
   if (!DiffView.on || Screen.Usinggraph == 0) return;
   DrawDiffPlan(map, DiffView.old, map, DiffView.marks, DiffView.showold);
+  DrawDiffRows();
+}
+
+void DrawDiffRows() {
+  if (!DiffView.on || Screen.Usinggraph == 0) return;
   const auto n = static_cast<int32_t>(DiffView.diff.changes.size());
   if (DiffView.current >= 0 && DiffView.current < n) {
     const std::vector<std::string> rows = ChangeRows(DiffView.diff.changes[static_cast<size_t>(DiffView.current)]);

@@ -136,6 +136,8 @@ const std::vector<std::string>& HelpLines() {
       "middle button  hold and move to pan",
       "c              status line: pointer, sector, scale, centre, modes",
       "t              labels: sector numbers and tags, also wall numbers, off",
+      "] / [          next / previous change, centred (planview --diff OLD NEW)",
+      "v              show OLD or NEW, the changes' marks staying (--diff)",
       "F1             this help (any key or click closes it)",
       "F5             reload the map and its tile names, then watch the file",
   };
@@ -322,6 +324,9 @@ int16_t ReloadNow(Tmap* map) {
   ResetInspect();
   InspectForget();
   LabelsForget();
+  // With --diff, OLD is read again too and the two compared anew.
+  const std::string oldnote = DiffViewReload(map);
+  if (!oldnote.empty()) Navigate.row7 += "; " + oldnote;
   return 1;
 }
 
@@ -371,6 +376,7 @@ int16_t WatchFile(Tmap* map) {
 
 void DrawExtraRows(const Tmap* map) {
   DrawInspectRows(map);
+  DrawDiffRows();
   DrawRow7();
   DrawStatus(map, true);
 }
