@@ -27,6 +27,7 @@ namespace {
 constexpr const char* HELP_TEXT =
     "Usage: planview [--names FILE] [MAPFILE]\n"
     "  or:  planview [--names FILE] -- MAPFILE\n"
+    "  or:  planview [--names FILE] --diff OLDFILE MAPFILE\n"
     "Draw the plan of a version-7 level map from above in a window: zoom, pan, choose\n"
     "which walls and sprites are shown and point at sprites to read what they are. On\n"
     "leaving, print the level's statistics report and wait for a key.\n"
@@ -37,6 +38,9 @@ constexpr const char* HELP_TEXT =
     "\n"
     "Options:\n"
     "  --names FILE  read the tile names from FILE\n"
+    "  --diff OLDFILE  draw what changed from OLDFILE to MAPFILE: the same grey, added\n"
+    "                green, removed red, moved or changed yellow; ] and [ step through\n"
+    "                the changes, v shows OLDFILE\n"
     "  --help        print this help and exit\n"
     "  --version     print the version and exit\n"
     "\n"
@@ -47,7 +51,7 @@ constexpr const char* HELP_TEXT =
     "  0  the viewer was left\n"
     "  1  not enough memory\n"
     "  2  the window could not be opened\n"
-    "  3  the map file or the tile names cannot be opened\n";
+    "  3  the map file, the --diff file or the tile names cannot be opened\n";
 
 }  // namespace
 
