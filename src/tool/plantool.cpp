@@ -788,7 +788,7 @@ const std::vector<Command>& Commands() {
          const int code = DiffCommand(line, &why);
          return why.empty() ? code : Usage(cmd, why);
        },
-       DiffExits()},
+       DiffExits(), "plantool diff [OPTION]... OLD.map NEW.map\n"},
       {"render",
        "plantool render MAP -o OUT.png [--centre X,Y] [--scale S] [--zoom N]\n"
        "                [--sprite-level L] [--wall-level L] [--method walls|sectors]\n"

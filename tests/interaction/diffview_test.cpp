@@ -9,6 +9,7 @@
 #include "interaction/mainloop.h"
 #include "interaction/navigate.h"
 #include "interaction/scene.h"
+#include "map/mapio.h"
 
 namespace {
 
@@ -117,6 +118,26 @@ TEST_F(DiffKeys, WithoutADiffTheKeysDoNothing) {
   Run({KEY_NEXT, KEY_PREVIOUS, KEY_FLIP}, false);
   EXPECT_EQ(scene::Snapshot(), idle);
   EXPECT_EQ(Screen.centrex, 0);
+}
+
+// F5 reads OLD again as well as NEW: OLD rewritten as NEW's bytes leaves nothing changed.
+TEST_F(DiffKeys, F5ReadsBothFilesAgain) {
+  map = scene::BuildLevel();
+  const std::string dir = ScratchDir();
+  WriteFile(dir + "/new.map", MapBytes(map));
+  Tmap* old = OldLevel();
+  WriteFile(dir + "/old.map", MapBytes(old));
+  scene::StartView(map);
+  StartNavigation(map, (dir + "/new.map").c_str(), false);
+  DiffViewStart(old, dir + "/old.map", map);
+  ASSERT_EQ(DiffView.diff.changes.size(), 2u);
+  WriteFile(dir + "/old.map", MapBytes(map));
+  ScriptSet({{100, 300, 0, 0, {0, 63}}, {100, 300, 0, 0, {KEY_ESC}}});
+  testing::internal::CaptureStdout();
+  MainLoop(map);
+  testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(DiffView.diff.changes.empty());
+  EXPECT_EQ(Row5(), Row5Of("diff: 0 added, 0 removed, 0 moved, 0 changed"));
 }
 
 }  // namespace
