@@ -351,7 +351,13 @@ Frame MakeFrame(const Tmap* map, const SvgSettings& settings) {
   Frame f{};
   f.scale = settings.scale != 0 ? settings.scale : SvgFitScale(map);
   f.spritewidth = SpriteWidthAt(f.scale);
-  const Box64 box = LevelPoints(map);
+  Box64 box = LevelPoints(map);
+  // A diff's removed records are drawn at OLD's places: the picture holds OLD's box too.
+  if (settings.diff) {
+    const Box64 old = LevelPoints(settings.diff->old);
+    box.Add(old.minx, old.miny);
+    box.Add(old.maxx, old.maxy);
+  }
   // The margin holds the largest figure drawn: the start's star, a sprite's cross or bar
   // (a circle and an arrow reach one sprite width at most, less than the star).
   int64_t reach = StarHalf(f.spritewidth);

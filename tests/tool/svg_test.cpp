@@ -751,6 +751,7 @@ TEST(SvgDiff, ClassesColoursTitlesAndTheRemovedLayer) {
   s = MapSprite(41, 1500, 500);
   s.sectnum = 1;
   MapAddSprite(old, s);
+  MapAddSprite(old, MapSprite(42, 9000, 9000));  // far outside NEW: the picture still holds it
   Tmap* now = RoomRow(3);  // a room added
   s = MapSprite(40, 600, 300);  // the first sprite moved, the second deleted
   s.sectnum = 0;
@@ -774,9 +775,10 @@ TEST(SvgDiff, ClassesColoursTitlesAndTheRemovedLayer) {
   EXPECT_NE(Attr(moved, "class").find(" moved"), std::string::npos) << Attr(moved, "class");
   EXPECT_EQ(Attr(svg.All("//*[@id='sprite-0']/s:path")[0], "stroke"), Hex(14));
   EXPECT_NE(Content(svg.All("//*[@id='sprite-0']/s:title")[0]).find("x 300 -> 600"), std::string::npos);
-  const auto removed = svg.All("//s:g[@id='removed']/*");
-  ASSERT_EQ(removed.size(), 1u);
-  EXPECT_EQ(Attr(removed[0], "id"), "removed-sprite-1");
+  EXPECT_EQ(Ids(svg, "//s:g[@id='removed']/*"), (std::set<std::string>{"removed-sprite-1", "removed-sprite-2"}));
+  const ViewBox box = ViewBoxOf(svg);
+  EXPECT_GT(box.x + box.w, 9000);
+  EXPECT_GT(box.y + box.h, 9000);
   EXPECT_EQ(Attr(svg.All("//*[@id='removed-sprite-1']/s:path")[0], "stroke"), Hex(12));
   EXPECT_EQ(svg.All("//s:g[@id='legend']//s:text[.='removed (at the old place)']").size(), 1u);
 }
