@@ -11,6 +11,7 @@ packages=(
   xvfb xauth xdotool x11-apps python3                 # the window tests (x11-apps: xwd)
   libxml2-dev chromium                                # plantool svg read back; its browser check
   valgrind                                            # scripts/robustness.sh
+  git                                                 # plantool diff as git's external diff driver
   desktop-file-utils shared-mime-info libglib2.0-bin  # the desktop entry and MIME type checks (gio)
 )
 . "$(dirname "$0")/packages.bash"

@@ -5,9 +5,11 @@
 #include <string>
 #include <string_view>
 
+#include "interaction/diffview.h"
 #include "interaction/mainloop.h"
 #include "interaction/mouseu.h"
 #include "interaction/help.h"
+#include "interaction/overlays.h"
 #include "map/mapbuild.h"
 #include "map/mapio.h"
 #include "names/nameh.h"
@@ -26,6 +28,7 @@ namespace {
 constexpr const char* HELP_TEXT =
     "Usage: planview [--names FILE] [MAPFILE]\n"
     "  or:  planview [--names FILE] -- MAPFILE\n"
+    "  or:  planview [--names FILE] --diff OLDFILE MAPFILE\n"
     "Draw the plan of a version-7 level map from above in a window: zoom, pan, choose\n"
     "which walls and sprites are shown and point at sprites to read what they are. On\n"
     "leaving, print the level's statistics report and wait for a key.\n"
@@ -36,6 +39,9 @@ constexpr const char* HELP_TEXT =
     "\n"
     "Options:\n"
     "  --names FILE  read the tile names from FILE\n"
+    "  --diff OLDFILE  draw what changed from OLDFILE to MAPFILE: the same grey, added\n"
+    "                green, removed red, moved or changed yellow; ] and [ step through\n"
+    "                the changes, v shows OLDFILE\n"
     "  --help        print this help and exit\n"
     "  --version     print the version and exit\n"
     "\n"
@@ -46,7 +52,7 @@ constexpr const char* HELP_TEXT =
     "  0  the viewer was left\n"
     "  1  not enough memory\n"
     "  2  the window could not be opened\n"
-    "  3  the map file or the tile names cannot be opened\n";
+    "  3  the map file, the --diff file or the tile names cannot be opened\n";
 
 }  // namespace
 
@@ -71,6 +77,7 @@ bool AnswerOption(int argc, char** argv) {
 ViewerArgs ReadViewerArgs(int argc, char** argv) {
   ViewerArgs a{"e1l1.map", nullptr, false};
   constexpr std::string_view NAMES = "--names", NAMES_IS = "--names=";
+  constexpr std::string_view DIFF = "--diff", DIFF_IS = "--diff=";
   int at = 1;
   for (; at < argc; ++at) {
     const std::string_view word = argv[at];
@@ -82,6 +89,14 @@ ViewerArgs ReadViewerArgs(int argc, char** argv) {
       a.names = argv[++at];
     } else if (word.substr(0, NAMES_IS.size()) == NAMES_IS) {
       a.names = argv[at] + NAMES_IS.size();
+    } else if (word == DIFF) {
+      if (at + 1 >= argc) {
+        a.diff_missing = true;
+        return a;
+      }
+      a.diff = argv[++at];
+    } else if (word.substr(0, DIFF_IS.size()) == DIFF_IS) {
+      a.diff = argv[at] + DIFF_IS.size();
     } else {
       break;
     }
@@ -107,6 +122,10 @@ void Init(int argc, char** argv, Tmap** map, const ViewSettings& settings) {
     ConPrintf("--names needs a file");
     ConExit(3);
   }
+  if (args.diff_missing) {
+    ConPrintf("--diff needs a file");
+    ConExit(3);
+  }
   element = LoadNamesFor(args.names, filename);
   if (Verbose) ConPrintf("Showing %s\n", filename);
 
@@ -114,11 +133,22 @@ void Init(int argc, char** argv, Tmap** map, const ViewSettings& settings) {
   const MapFile file = LoadMap(filename);
   *map = file.map;
   mapfile = file.handle;
+  // --diff: OLD is read like the map (a file that cannot be opened ends the run the same way).
+  Tmap* old = nullptr;
+  if (args.diff) {
+    const MapFile oldfile = LoadMap(args.diff);
+    old = oldfile.map;
+    DosClose(oldfile.handle);
+  }
 
   DisplaySetTitle(filename);
   // The screen opened, the statistics gathered on it and the first drawing, exactly as
   // plantool render makes its picture.
   StartView(*map, settings);
+  if (old) {
+    DiffViewStart(old, args.diff, *map);
+    RedrawAll(*map);
+  }
 
   InitMouse();
   ShowMouse();
@@ -139,6 +169,7 @@ void Exec(Tmap* map) {
 }
 
 void Terminate(Tmap* map) {
+  DiffViewStop();
   MapFree(map);
   FreeNamedTiles(element);
   element = nullptr;

@@ -7,13 +7,16 @@
 // When the first argument is exactly --help or --version: prints the usage or the version
 // on standard output and returns true, having opened nothing. False for any other command line.
 bool AnswerOption(int argc, char** argv);
-// What the command line names: leading "--names FILE" (or "--names=FILE") options, then the
+// What the command line names: leading "--names FILE" and "--diff OLD" (or "--names=FILE",
+// "--diff=OLD") options, then the
 // map file: the next argument, or the one after an argument of exactly "--" (for names that
 // start with '-'); "e1l1.map" when there is none. Later arguments are ignored, as they were.
 struct ViewerArgs {
   const char* map;       // the map file
   const char* names;     // the tile names' file given, or null (the search order decides)
   bool names_missing;    // a last "--names" without its file
+  const char* diff = nullptr;  // --diff OLD: the level NEW is compared with, or null
+  bool diff_missing = false;   // a last "--diff" without its file
 };
 ViewerArgs ReadViewerArgs(int argc, char** argv);
 // ReadViewerArgs's map file.

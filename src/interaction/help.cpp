@@ -36,6 +36,8 @@ const std::vector<std::string>& HelpLines() {
       "middle button  hold and move to pan",
       "c              status line: pointer, sector, scale, centre, modes",
       "t              labels: sector numbers and tags, also wall numbers, off",
+      "] / [          next / previous change, centred (planview --diff OLD NEW)",
+      "v              show OLD or NEW, the changes' marks staying (--diff)",
       "F1             this help (any key or click closes it)",
       "F5             reload the map and its tile names, then watch the file",
   };

@@ -1,6 +1,7 @@
 // The main loop: one input code per pass, the command bound to it, the pen, and the redraw.
 #include "interaction/mainloop.h"
 
+#include "interaction/diffview.h"
 #include "interaction/help.h"
 #include "interaction/info.h"
 #include "interaction/inspect.h"
@@ -34,6 +35,8 @@ constexpr int16_t KEY_CLIP = 'x', KEY_STATUS = 'c', KEY_HOME = 256 + scan::HOME,
                   KEY_HELP = 256 + scan::F1, KEY_RELOAD = 256 + scan::F5;
 // The labels over the plan.
 constexpr int16_t KEY_LABELS = 't';
+// The diff's keys (planview --diff).
+constexpr int16_t KEY_DIFF_NEXT = ']', KEY_DIFF_PREVIOUS = '[', KEY_DIFF_FLIP = 'v';
 
 // A pass while the help panel shows: hover, the pen, the wheel and the middle button pause;
 // the first key or click closes it and does nothing else, and the plan is drawn again.
@@ -268,6 +271,15 @@ bool MainLoopPass(Tmap* map) {
     case KEY_HOME:
       redraw = FitView(map);
       break;
+    case KEY_DIFF_NEXT:
+      redraw = DiffViewStep(1);
+      break;
+    case KEY_DIFF_PREVIOUS:
+      redraw = DiffViewStep(-1);
+      break;
+    case KEY_DIFF_FLIP:
+      redraw = DiffViewFlip();
+      break;
     case KEY_HELP:
       HelpPanel.open = true;
       HideMouse();
@@ -304,6 +316,7 @@ bool MainLoopPass(Tmap* map) {
     redraw |= WheelZoom(PointerWheel());
     redraw |= MiddlePan();
     if (k == MOUSELEFT) redraw |= WatchFile(map);
+    if (k == MOUSELEFT) redraw |= DiffViewWatch(map, FileWatch.watching);
   }
 
   // The pen: the left button alone draws from the current position to the pointer.

@@ -1,6 +1,7 @@
 // The extras drawn over the classic screen, in one fixed order, and the redraw that ends with them.
 #include "interaction/overlays.h"
 
+#include "interaction/diffview.h"
 #include "interaction/help.h"
 #include "interaction/inspect.h"
 #include "interaction/navigate.h"
@@ -13,6 +14,7 @@ namespace {
 // Row 7 follows the inspection's rows, as the strip's rows go down.
 void DrawStripRows(const Tmap* map) {
   DrawInspectRows(map);
+  DrawDiffRows();
   DrawFileRow();
 }
 
@@ -21,9 +23,10 @@ void DrawStatusRow(const Tmap* map) { DrawStatus(map, true); }
 
 void DrawHelpPanel(const Tmap*) { DrawHelp(); }
 
-// The order is the order of drawing: the marks over the plan, the labels over them, then the
+// The order is the order of drawing: the diff's colours over the plan, the marks over them, the labels over them, then the
 // strip's rows from the top down, and the help panel over everything.
 constexpr Overlay LIST[OVERLAY_COUNT] = {
+    {"diff", DrawDiffView, nullptr, false},
     {"marks", DrawInspectMarks, EraseInspect, false},
     {"labels", DrawLabels, EraseLabels, false},
     {"strip rows", DrawStripRows, nullptr, true},

@@ -8,7 +8,8 @@
 // The overlays by place in the list, in the order they are drawn. A new extra that draws over
 // the plan or the strip is one entry here and one in the list of overlays.cpp.
 enum OverlayId : int {
-  OVERLAY_MARKS = 0,   // link and find marks, the wall or sector picked
+  OVERLAY_DIFF = 0,    // --diff: the changes drawn over the plan in their colours
+  OVERLAY_MARKS,       // link and find marks, the wall or sector picked
   OVERLAY_LABELS,      // t: sector, tag and wall labels
   OVERLAY_STRIP,       // the extras' strip rows: the pick's lines and rows 5-7
   OVERLAY_STATUS,      // c: the status line on row 9

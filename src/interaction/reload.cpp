@@ -9,6 +9,7 @@
 #include <cstring>
 #include <utility>
 
+#include "interaction/diffview.h"
 #include "interaction/inspect.h"
 #include "interaction/planlabels.h"
 #include "interaction/select.h"
@@ -113,6 +114,9 @@ int16_t ReloadNow(Tmap* map) {
   ResetInspect();
   InspectForget();
   LabelsForget();
+  // With --diff, OLD is read again too and the two compared anew.
+  const std::string oldnote = DiffViewReload(map);
+  if (!oldnote.empty()) FileWatch.row7 += "; " + oldnote;
   return 1;
 }
 

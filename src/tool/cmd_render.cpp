@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "interaction/diffview.h"
 #include "interaction/help.h"
 #include "interaction/info.h"
 #include "interaction/inspect.h"
@@ -13,10 +14,12 @@
 #include "interaction/overlays.h"
 #include "interaction/planlabels.h"
 #include "interaction/query.h"
+#include "map/mapbuild.h"
 #include "platform/console.h"
 #include "surface/graph.h"
 #include "surface/png.h"
 #include "tool/commands.h"
+#include "tool/diff.h"
 #include "tool/records.h"
 #include "view/start.h"
 #include "view/view.h"
@@ -38,6 +41,7 @@ struct RenderOptions {
   bool status = false;      // the status line with the pointer at (statusx, statusy)
   int32_t statusx = 0, statusy = 0;
   bool help = false;        // F1's panel open over it all
+  std::string diff;         // --diff OLD: the changes from OLD drawn
   LabelMode labels = LABELS_OFF;  // t pressed once (sectors) or twice (walls)
 };
 
@@ -89,6 +93,8 @@ std::string ReadRender(const CommandLine& line, RenderOptions* o) {
     } else if (name == "--match") {
       if (!ParseInteger(v, 1, INT32_MAX, &n)) return "--match takes a match number from 1, not " + v;
       o->match = n;
+    } else if (name == "--diff") {
+      o->diff = v;
     }
   }
   if (o->out.empty()) return "render needs -o OUT.png";
@@ -134,10 +140,16 @@ int CmdRender(const Command& cmd, const CommandLine& line) {
       return Usage(cmd, why);
     }
   }
+  Tmap* old = nullptr;
+  if (!o.diff.empty() && !(old = LoadDiffLevel(o.diff, false))) {
+    CloseMapFile(&l);
+    return EXIT_INPUT;
+  }
   // A --names file is read whatever is drawn, so one that cannot be read always fails.
   const bool names = pick.index >= 0 || o.find_given || o.names_given;
   if (names && !LoadToolNames(o.names_given ? o.names.c_str() : nullptr, o.map,
                               pick.index >= 0 || o.find_given)) {
+    if (old) MapFree(old);
     CloseMapFile(&l);
     return EXIT_INPUT;
   }
@@ -153,7 +165,8 @@ int CmdRender(const Command& cmd, const CommandLine& line) {
   // record, after Tab to its mode), l, the find prompt and n, c with the pointer at a point, F1.
   // The labels (t) are drawn by every redraw from then on, whenever t was pressed.
   Labels.mode = o.labels;
-  if (o.labels != LABELS_OFF) RedrawAll(map);
+  if (old) DiffViewStart(old, o.diff, map);  // OLD taken over
+  if (o.labels != LABELS_OFF || old) RedrawAll(map);
   if (o.fit && FitView(map)) RedrawAll(map);
   if (pick.index >= 0 && InspectSetPick(map, pick)) RedrawAll(map);
   if (!o.links.empty() && InspectToggleLinks(map)) RedrawAll(map);
@@ -162,6 +175,7 @@ int CmdRender(const Command& cmd, const CommandLine& line) {
     const auto found = static_cast<int64_t>(Inspect.matches.size());
     if (o.match > 1 && o.match > found) {
       closegraph();
+      DiffViewStop();
       ReleaseToolNames();
       CloseMapFile(&l);
       return Usage(cmd, "--match " + std::to_string(o.match) + ": the query has " +
@@ -186,6 +200,7 @@ int CmdRender(const Command& cmd, const CommandLine& line) {
   const char* why = "";
   const bool encoded = EncodeFramebufferPng(&png, &why);
   closegraph();
+  DiffViewStop();
   CloseMapFile(&l);
   if (!encoded) {
     FileError(o.out, why);
@@ -203,7 +218,8 @@ const Command& RenderCommand() {
       "                [--sprite-level L] [--wall-level L] [--method walls|sectors]\n"
       "                [--select N] [--pick KIND:N] [--links KIND:N]\n"
       "                [--find QUERY [--match K]] [--clip] [--fit] [--status X,Y]\n"
-      "                [--help-screen] [--labels sectors|walls] [--names FILE]\n",
+      "                [--help-screen] [--labels sectors|walls] [--names FILE]\n"
+      "                [--diff OLD.map]\n",
       "the screen right after start-up, as a 16-colour PNG",
       "Draws the screen as planview shows it right after start-up, pixel for pixel.\n"
       "--centre and --scale are set first, then the --zoom steps are taken from there.\n"
@@ -228,7 +244,10 @@ const Command& RenderCommand() {
       "  --help-screen         the help panel (F1) over it all\n"
       "  --labels sectors|walls  the labels of t: sector numbers and tags (t once), and\n"
       "                        wall numbers too (t twice)\n"
-      "  --names FILE          tile names (default: names.h here, else beside the map)\n",
+      "  --names FILE          tile names (default: names.h here, else beside the map)\n"
+      "  --diff OLD.map        the changes from OLD drawn, as planview --diff: the same\n"
+      "                        records dark grey, added green, removed red (from OLD),\n"
+      "                        moved or changed yellow; row 5 the counts\n",
       {{"-o", true, nullptr},
        {"--centre", true, "--center"},
        {"--scale", true, nullptr},
@@ -246,7 +265,8 @@ const Command& RenderCommand() {
        {"--status", true, nullptr},
        {"--help-screen", false, nullptr},
        {"--labels", true, nullptr},
-       {"--names", true, nullptr}},
+       {"--names", true, nullptr},
+       {"--diff", true, nullptr}},
       CmdRender,
       std::string("  0  done\n") + EXITS_USAGE + EXITS_INPUT + EXITS_OUTPUT,
       "plantool render MAP -o OUT.png [OPTION]...\n"};

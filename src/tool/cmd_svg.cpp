@@ -5,9 +5,10 @@
 
 #include "interaction/info.h"
 #include "interaction/query.h"
-#include "interaction/query.h"
+#include "map/mapbuild.h"
 #include "names/nameh.h"
 #include "tool/commands.h"
+#include "tool/diff.h"
 #include "tool/records.h"
 #include "tool/svg.h"
 #include "view/start.h"
@@ -24,6 +25,7 @@ struct SvgOptions {
   RecordRef linkfrom{RECORD_SPRITE, -1};
   bool find_given = false;
   FindQuery find;
+  std::string diff;  // --diff OLD, or empty
   SvgSettings settings;
 };
 
@@ -63,6 +65,8 @@ std::string ReadOptions(const CommandLine& line, SvgOptions* o) {
       std::string why;
       if (!ParseFindQuery(v, &o->find, &why)) return "bad query: " + why;
       o->find_given = true;
+    } else if (name == "--diff") {
+      o->diff = v;
     }
   }
   if (o->out.empty()) return "svg needs -o OUT.svg";
@@ -98,10 +102,24 @@ int CmdSvg(const Command& cmd, const CommandLine& line) {
     CloseMapFile(&file);
     return Usage(cmd, why);
   }
-  // The titles always show tile names.
-  if (!LoadToolNames(o.names_given ? o.names.c_str() : nullptr, o.map, true)) {
+  Tmap* old = nullptr;
+  if (!o.diff.empty() && !(old = LoadDiffLevel(o.diff, false))) {
     CloseMapFile(&file);
     return EXIT_INPUT;
+  }
+  // The titles always show tile names.
+  if (!LoadToolNames(o.names_given ? o.names.c_str() : nullptr, o.map, true)) {
+    if (old) MapFree(old);
+    CloseMapFile(&file);
+    return EXIT_INPUT;
+  }
+  LevelDiff diff;
+  DiffMarks marks;
+  SvgDiff drawn{old, &diff, &marks};
+  if (old) {
+    diff = DiffLevels(old, map);
+    marks = DiffMarksOf(old, map, diff);
+    o.settings.diff = &drawn;
   }
   // The viewer's colour table, without opening a screen.
   ResetView();
@@ -121,6 +139,7 @@ int CmdSvg(const Command& cmd, const CommandLine& line) {
     FileError(o.map, std::string(o.find_given ? "find" : "links") + " stopped after " +
                          std::to_string(budget.spent) + " walls: result partial");
   ReleaseToolNames();
+  if (old) MapFree(old);
   CloseMapFile(&file);
   return WriteOutput(o.out, svg);
 }
@@ -132,7 +151,8 @@ const Command& SvgCommand() {
       "svg",
       "plantool svg MAP -o OUT.svg [--scale S] [--sprite-level L] [--wall-level L]\n"
       "             [--labels sectors,walls,sprites,tags] [--names FILE]\n"
-      "             [--links KIND:N] [--find QUERY] [--theme dark|light]\n",
+      "             [--links KIND:N] [--find QUERY] [--theme dark|light]\n"
+      "             [--diff OLD.map]\n",
       "the whole level as one SVG picture of any size",
       "Draws the whole plan as one SVG picture, by the plan's drawing rules but without the\n"
       "screen's frame: every wall and sprite the levels draw, wherever it lies. Each wall,\n"
@@ -153,7 +173,10 @@ const Command& SvgCommand() {
       "                        beside the map)\n"
       "  --links KIND:N        the record and its tag links marked, as the l key\n"
       "  --find QUERY          the query's matches marked, as the f prompt\n"
-      "  --theme dark|light    on black, as the screen (default), or on white for paper\n",
+      "  --theme dark|light    on black, as the screen (default), or on white for paper\n"
+      "  --diff OLD.map        the changes from OLD: classes same, added, changed, moved\n"
+      "                        and the colours of render --diff; OLD's removed records in\n"
+      "                        a layer of their own; changed titles list old -> new\n",
       {{"-o", true, nullptr},
        {"--scale", true, nullptr},
        {"--sprite-level", true, nullptr},
@@ -162,7 +185,8 @@ const Command& SvgCommand() {
        {"--names", true, nullptr},
        {"--links", true, nullptr},
        {"--find", true, nullptr},
-       {"--theme", true, nullptr}},
+       {"--theme", true, nullptr},
+       {"--diff", true, nullptr}},
       CmdSvg,
       std::string("  0  done\n") + EXITS_USAGE + EXITS_INPUT + EXITS_OUTPUT,
       "plantool svg MAP -o OUT.svg [OPTION]...\n"};

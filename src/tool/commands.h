@@ -12,3 +12,4 @@ const Command& FindCommand();
 const Command& RenderCommand();
 const Command& SvgCommand();
 const Command& DemoCommand();
+const Command& DiffCommand();

@@ -22,7 +22,8 @@ constexpr const char* PLANTOOL_VERSION = PLANVIEW_VERSION;
 constexpr const char* EXIT_TABLE =
     "Exit codes:\n"
     "  0  done; find and links found something\n"
-    "  1  check found an error (or a warning with --strict); find and links found nothing\n"
+    "  1  check found an error (or a warning with --strict); find and links found nothing;\n"
+    "     diff: the levels differ\n"
     "  2  usage: unknown option, bad number, bad query, a record number outside its array\n"
     "  3  an input cannot be opened or is not a regular file\n"
     "  4  an output could not be written\n"
@@ -44,8 +45,9 @@ const Command& HelpCommand() {
 // file's entry function, declared in commands.h, and one line here.
 const std::vector<const Command*>& Commands() {
   static const std::vector<const Command*> commands = {
-      &StatsCommand(), &CheckCommand(), &DumpCommand(),   &InfoCommand(), &LinksCommand(),
-      &FindCommand(),  &RenderCommand(), &SvgCommand(), &DemoCommand(),   &HelpCommand(),
+      &StatsCommand(),  &CheckCommand(), &DumpCommand(), &InfoCommand(), &LinksCommand(),
+      &FindCommand(),   &RenderCommand(), &SvgCommand(), &DemoCommand(), &DiffCommand(),
+      &HelpCommand(),
   };
   return commands;
 }

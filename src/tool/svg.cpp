@@ -7,8 +7,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 
+#include "interaction/difftext.h"
 #include "interaction/info.h"
 #include "interaction/info.h"
 #include "interaction/query.h"
@@ -180,6 +182,52 @@ struct Frame {
 
 constexpr int64_t SVG_VIEW_PIXELS = 1024;
 
+// ---- a diff ----
+
+// Where each record of one version has its change, and the paint a record is drawn in.
+struct DiffIndex {
+  std::vector<int32_t> sectors, walls, sprites;  // the change of NEW's record, -1 none
+};
+DiffIndex IndexOf(const Tmap* map, const LevelDiff& d) {
+  DiffIndex x{std::vector<int32_t>(map->numsectors, -1), std::vector<int32_t>(map->numwalls, -1),
+              std::vector<int32_t>(map->numsprites, -1)};
+  for (size_t k = 0; k < d.changes.size(); ++k) {
+    const DiffEntry& e = d.changes[k];
+    if (e.newindex < 0) continue;
+    std::vector<int32_t>& v = e.record == DIFF_SECTOR ? x.sectors : e.record == DIFF_WALL ? x.walls : x.sprites;
+    if (e.record != DIFF_START) v[static_cast<size_t>(e.newindex)] = static_cast<int32_t>(k);
+  }
+  return x;
+}
+const DiffIndex* Changes = nullptr;  // while a diff's picture is written
+
+// Every colour of the table the mark's, so the plan's rules draw in it.
+void Paint(const SvgSettings& st, uint8_t mark) {
+  if (!st.diff) return;
+  const int c = DiffMarkColour(static_cast<DiffMark>(mark));
+  std::memset(&Colors, c, sizeof Colors);
+  PlanPaint = static_cast<int16_t>(c);
+}
+
+// " same", " added", " moved", " changed" (a record of NEW), and its change's fields for the title.
+void DiffClass(const SvgSettings& st, const std::vector<int32_t>& changes, size_t i, std::string* o) {
+  if (!st.diff) return;
+  const int32_t k = changes[i];
+  if (k < 0) {
+    o->append(" same");
+    return;
+  }
+  o->push_back(' ');
+  o->append(DiffChangeWord(st.diff->diff->changes[static_cast<size_t>(k)].change));
+}
+std::string DiffTitle(const SvgSettings& st, const std::vector<int32_t>& changes, size_t i) {
+  if (!st.diff || changes[i] < 0) return "";
+  const DiffEntry& e = st.diff->diff->changes[static_cast<size_t>(changes[i])];
+  std::string t = "\n" + DiffHeadText(e);
+  for (const DiffField& f : e.fields) t += "\n" + DiffFieldText(f, element);
+  return t;
+}
+
 // ---- the legend ----
 
 // One line of the legend: a short stroke in a drawing rule's colour, width and dash (or, for
@@ -236,6 +284,12 @@ std::vector<LegendEntry> LegendEntries(const SvgSettings& st) {
     e.push_back({"picked sprite or wall", Colors.spritebox, "", 3, false});
     e.push_back({"picked sector", Colors.sector, "", 1, false});
   }
+  if (st.diff) {
+    e.push_back({"the same in both", DIFF_COLOUR_SAME, "", 3, false});
+    e.push_back({"added", DIFF_COLOUR_ADDED, "", 3, false});
+    e.push_back({"removed (at the old place)", DIFF_COLOUR_REMOVED, "", 3, false});
+    e.push_back({"moved or changed", DIFF_COLOUR_CHANGED, "", 3, false});
+  }
   if (st.label_sectors || st.label_tags) e.push_back({"sector label", SECTOR_LABEL_COLOUR, "", 1, true});
   if (st.label_walls || st.label_sprites || st.label_tags)
     e.push_back({"wall and sprite labels: their colour", Colors.solidwall, "", 1, true});
@@ -283,7 +337,13 @@ Frame MakeFrame(const Tmap* map, const SvgSettings& settings) {
   Frame f{};
   f.scale = settings.scale != 0 ? settings.scale : SvgFitScale(map);
   f.spritewidth = SpriteWidthAt(f.scale);
-  const Box64 box = LevelPoints(map);
+  Box64 box = LevelPoints(map);
+  // A diff's removed records are drawn at OLD's places: the picture holds OLD's box too.
+  if (settings.diff) {
+    const Box64 old = LevelPoints(settings.diff->old);
+    box.Add(old.minx, old.miny);
+    box.Add(old.maxx, old.maxy);
+  }
   // The margin holds the largest figure drawn: the start's star, a sprite's cross or bar
   // (a circle and an arrow reach one sprite width at most, less than the star).
   int64_t reach = StarHalf(f.spritewidth);
@@ -354,7 +414,9 @@ void Sectors(const Tmap* map, const SvgSettings& st, const Frame& f, std::string
     SectorSegments(map, s, &unheld, &segs, &own_run);
     o->append("<path id=\"sector-");
     Int(o, s);
-    o->append("\" class=\"sector\" d=\"");
+    o->append("\" class=\"sector");
+    if (Changes) DiffClass(st, Changes->sectors, static_cast<size_t>(s), o);
+    o->append("\" d=\"");
     bool have_end = false;
     PlanPoint end{};
     for (const LabelSegment& g : segs) {
@@ -364,7 +426,8 @@ void Sectors(const Tmap* map, const SvgSettings& st, const Frame& f, std::string
       have_end = true;
     }
     o->append("\">");
-    Title(o, Lines(SectorInfoLines(map, s, sprites[static_cast<size_t>(s)], SIZE_MAX)));
+    Title(o, Lines(SectorInfoLines(map, s, sprites[static_cast<size_t>(s)], SIZE_MAX)) +
+                 (Changes ? DiffTitle(st, Changes->sectors, static_cast<size_t>(s)) : ""));
     o->append("</path>\n");
     if (SectorLabel(map, s, segs, own_run, kinds, &label)) labels->push_back(Placed(std::move(label), f));
   }
@@ -389,6 +452,7 @@ LineState Walls(const Tmap* map, const SvgSettings& st, const Frame& f, std::str
     const Twall& e = map->wall[w.point2];
     const WallKind kind = WallKindOf(w);
     state = WallLine(w);
+    if (Changes) Paint(st, st.diff->marks->newwalls[static_cast<size_t>(i)]);
     o->append("<path id=\"wall-");
     Int(o, i);
     o->append("\" class=\"wall ");
@@ -398,6 +462,7 @@ LineState Walls(const Tmap* map, const SvgSettings& st, const Frame& f, std::str
       o->append(WallKindName(kind));
     }
     if (state.thick) o->append(" hitscan");
+    if (Changes) DiffClass(st, Changes->walls, static_cast<size_t>(i), o);
     o->append("\" d=\"");
     PathPoint(o, 'M', w.x, w.y);
     PathPoint(o, 'l', int64_t{e.x} - w.x, int64_t{e.y} - w.y);
@@ -405,7 +470,8 @@ LineState Walls(const Tmap* map, const SvgSettings& st, const Frame& f, std::str
     ColourAttr(o, "stroke", WallKindColour(kind));
     StyleAttrs(o, state);
     o->push_back('>');
-    Title(o, Lines(WallInfoLines(map, i, SIZE_MAX)));
+    Title(o, Lines(WallInfoLines(map, i, SIZE_MAX)) +
+                 (Changes ? DiffTitle(st, Changes->walls, static_cast<size_t>(i)) : ""));
     o->append("</path>\n");
     const int32_t other = WallPartner(map, i);
     const bool other_drawn = other >= 0 && WallListDraws(map->wall, map->numwalls, other, st.walllevel);
@@ -471,7 +537,8 @@ void ArrowDefs(const Tmap* map, const SvgSettings& st, const Frame& f, std::stri
     o->append("<g id=\"arrow-");
     Int(o, u);
     o->push_back('"');
-    ColourAttr(o, "stroke", DIRECTION_ARROW);
+    // In a diff each use gives the arrow its sprite's colour.
+    if (!st.diff) ColourAttr(o, "stroke", DIRECTION_ARROW);
     o->append("><path d=\"M0 0");
     PathPoint(o, 'l', a.tx, a.ty);
     o->append("\" stroke-dasharray=\"2 2\"/><path d=\"");
@@ -485,7 +552,8 @@ void ArrowDefs(const Tmap* map, const SvgSettings& st, const Frame& f, std::stri
 }
 
 // One sprite as the plan draws it; `state` is the line settings in force before it, and after.
-void OneSprite(const Tmap* map, int32_t i, const Frame& f, LineState* state, std::string* o) {
+void OneSprite(const Tmap* map, int32_t i, const Frame& f, LineState* state, std::string* o,
+               const std::string& classes = "", const std::string& title = "", const char* idprefix = "") {
   const Tsprite& s = map->sprite[i];
   const SpriteClass cls = SpriteClassOf(s);
   const int colour = SpriteColour(s, cls);
@@ -498,12 +566,15 @@ void OneSprite(const Tmap* map, int32_t i, const Frame& f, LineState* state, std
   // as the plan always drew them (a dotted or thick cross after a one-way or thick wall).
   const LineState figure = realcentre ? *state : LineState{false, thick};
 
-  o->append("<g id=\"sprite-");
+  o->append("<g id=\"");
+  o->append(idprefix);
+  o->append("sprite-");
   Int(o, i);
   o->append("\" class=\"sprite ");
   o->append(SpriteClassName(cls));
+  o->append(classes);
   o->append("\">");
-  Title(o, SpriteTitle(&s, i));
+  Title(o, SpriteTitle(&s, i) + title);
 
   if (s.picnum == TILE_KEYCARD) {
     // A filled bar over both end pixels: the fill and a one-pixel edge of the same colour.
@@ -553,8 +624,9 @@ void OneSprite(const Tmap* map, int32_t i, const Frame& f, LineState* state, std
     o->push_back('"');
     Attr(o, "x", X);
     Attr(o, "y", Y);
+    if (PlanPaint >= 0) ColourAttr(o, "stroke", PlanPaint);
     o->append("/>");
-    last_colour = DIRECTION_ARROW;
+    last_colour = PlanPaint >= 0 ? PlanPaint : DIRECTION_ARROW;
   }
 
   if (realcentre) {
@@ -576,9 +648,49 @@ void Sprites(const Tmap* map, const SvgSettings& st, const Frame& f, LineState s
   for (int32_t i = 0; i < map->numsprites; ++i) {
     const Tsprite& s = map->sprite[i];
     if (!SpriteDrawn(s, st.spritelevel)) continue;
-    OneSprite(map, i, f, &state, o);
+    if (Changes) {
+      Paint(st, st.diff->marks->newsprites[static_cast<size_t>(i)]);
+      std::string classes;
+      DiffClass(st, Changes->sprites, static_cast<size_t>(i), &classes);
+      OneSprite(map, i, f, &state, o, classes, DiffTitle(st, Changes->sprites, static_cast<size_t>(i)));
+    } else {
+      OneSprite(map, i, f, &state, o);
+    }
     if (SpriteLabel(map, i, kinds, &label)) labels->push_back(Placed(std::move(label), f));
   }
+  o->append("</g>\n");
+}
+
+// OLD's removed walls and sprites at their old places, in a layer of their own, with OLD's
+// information lines as their titles.
+void Removed(const SvgSettings& st, const Frame& f, LineState state, std::string* o) {
+  if (!st.diff) return;
+  const Tmap* old = st.diff->old;
+  const DiffMarks& marks = *st.diff->marks;
+  Paint(st, DIFFMARK_REMOVED);
+  o->append("<g id=\"removed\" class=\"removed\" fill=\"none\" stroke-width=\"1\" stroke-linecap=\"butt\">\n");
+  for (int32_t i = 0; i < old->numwalls; ++i) {
+    if (marks.oldwalls[static_cast<size_t>(i)] != DIFFMARK_REMOVED ||
+        !WallListDraws(old->wall, old->numwalls, i, st.walllevel))
+      continue;
+    const Twall& w = old->wall[i];
+    const Twall& e = old->wall[w.point2];
+    state = WallLine(w);
+    o->append("<path id=\"removed-wall-");
+    Int(o, i);
+    o->append("\" class=\"wall removed\" d=\"");
+    PathPoint(o, 'M', w.x, w.y);
+    PathPoint(o, 'l', int64_t{e.x} - w.x, int64_t{e.y} - w.y);
+    o->push_back('"');
+    ColourAttr(o, "stroke", DIFF_COLOUR_REMOVED);
+    StyleAttrs(o, state);
+    o->push_back('>');
+    Title(o, Lines(WallInfoLines(old, i, SIZE_MAX)));
+    o->append("</path>\n");
+  }
+  for (int32_t i = 0; i < old->numsprites; ++i)
+    if (marks.oldsprites[static_cast<size_t>(i)] == DIFFMARK_REMOVED && SpriteDrawn(old->sprite[i], st.spritelevel))
+      OneSprite(old, i, f, &state, o, " removed", "", "removed-");
   o->append("</g>\n");
 }
 
@@ -835,9 +947,20 @@ std::string LevelSvg(const Tmap* map, const SvgSettings& settings, WorkBudget* b
   o.append(STYLE);
   ArrowDefs(map, settings, f, &o);
   std::vector<Label> labels;
+  // A diff's picture paints the colour table record by record: it is put back at the end.
+  const Tcolors colours = Colors;
+  DiffIndex changes;
+  if (settings.diff) {
+    changes = IndexOf(map, *settings.diff->diff);
+    Changes = &changes;
+  }
   Sectors(map, settings, f, &o, &labels);
   const LineState after_walls = Walls(map, settings, f, &o, &labels);
   Sprites(map, settings, f, after_walls, &o, &labels);
+  Removed(settings, f, after_walls, &o);
+  Changes = nullptr;
+  Colors = colours;
+  PlanPaint = -1;
   Marks(map, settings, f, &o, budget);
   Labels(labels, f, &o);
   Start(map, f, &o);

@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "interaction/query.h"
+#include "map/diff.h"
 #include "map/geometry.h"
 #include "map/maptypes.h"
+#include "view/diffplan.h"
 
 // The longest side, in pixels, that the default scale fits the level's box into.
 constexpr int64_t SVG_FIT_PIXELS = 4096;
@@ -27,6 +29,15 @@ struct SvgMark {
   bool thick = true;  // false: one pixel wide (a picked sector's outline)
 };
 
+// A diff drawn on the picture of NEW: every record in the diff's colours with its class (same,
+// added, changed, moved), the changed ones' titles listing each field old -> new, and OLD's
+// removed records in a layer of their own (id "removed").
+struct SvgDiff {
+  const Tmap* old;
+  const LevelDiff* diff;
+  const DiffMarks* marks;
+};
+
 struct SvgSettings {
   int32_t scale = 0;  // map units per pixel, 1..32767; 0: SvgFitScale of the level
   int16_t spritelevel = 5;
@@ -34,6 +45,7 @@ struct SvgSettings {
   bool label_sectors = false, label_walls = false, label_sprites = false, label_tags = false;
   bool light = false;  // --theme light: on white, the palette mapped for paper
   std::vector<SvgMark> marks;  // drawn over the plan, in order
+  const SvgDiff* diff = nullptr;  // --diff OLD: the changes from OLD
 };
 
 // The smallest scale at which the level's box (every wall point, every sprite, the player

@@ -122,6 +122,7 @@ inline int SpriteColour(const Tsprite& s, SpriteClass c) {
     case SPRITECLASS_START_POINT: return Colors.playerstart;
     case SPRITECLASS_SEENINE: return Colors.seenine;
     case SPRITECLASS_KEYCARD:
+      if (PlanPaint >= 0) return PlanPaint;
       return s.pal == PAL_KEYCARD_RED ? KEYCARD_RED
              : s.pal == PAL_KEYCARD_YELLOW ? KEYCARD_YELLOW
                                            : KEYCARD_BLUE;

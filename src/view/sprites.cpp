@@ -160,7 +160,7 @@ ArrowEnds ArrowEndsAt(int16_t x, int16_t y, int16_t ang, int16_t size) {
 
 void ShowDirArrow(int16_t x, int16_t y, int16_t ang, int16_t clearing) {
   const ArrowEnds e = ArrowEndsAt(x, y, ang, Screen.spritewidth);
-  setcolor(clearing != 0 ? 0 : DIRECTION_ARROW);
+  setcolor(clearing != 0 ? 0 : PlanPaint >= 0 ? PlanPaint : DIRECTION_ARROW);  // a diff paints it too
   setlinestyle(LS_DOTTED, 0, LT_NORM);
   line(x, y, e.x2, e.y2);
   setlinestyle(LS_SOLID, 0, 0);

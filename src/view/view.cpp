@@ -9,6 +9,7 @@
 
 Tscreen Screen;
 Tcolors Colors;
+int16_t PlanPaint = -1;
 int16_t Cursprite = -1;
 
 namespace {
@@ -123,6 +124,7 @@ void SpanSet(Tspan* span, int32_t scale, int32_t base, int32_t lo, int32_t hi) {
 void ResetView() {
   Screen = Tscreen{};
   Colors = Tcolors{};
+  PlanPaint = -1;
   Cursprite = -1;
   recipx = Reciprocal{};
   recipy = Reciprocal{};

@@ -63,6 +63,9 @@ struct Tcolors {
 extern Tscreen Screen;     // the view state of the run
 extern Tcolors Colors;     // the colour table, fixed after start-up
 extern int16_t Cursprite;  // the selected sprite, boxed by every drawing of the screen; -1: none
+// -1: the classic colours. Else the one colour the plan's fixed-colour figures (the key cards,
+// the sprites' direction arrows) take too, while a diff's plan draws with every colour of the table set to it.
+extern int16_t PlanPaint;
 
 // Back to the state before any start-up: a zeroed view and colour table, no selection
 // (tests, fuzz targets and benchmarks that start several views in one process).

@@ -220,7 +220,11 @@ INSTANTIATE_TEST_SUITE_P(
         StartCase{"given names a folder", true, true, {"--names=.", "e1l1.map"},
                   "Can't find file: \\.", 3},
         StartCase{"names option without its file", true, true, {"--names"},
-                  "--names needs a file", 3}),
+                  "--names needs a file", 3},
+        // The level --diff compares with is read like the map, before any window.
+        StartCase{"diff option without its file", true, true, {"--diff"}, "--diff needs a file", 3},
+        StartCase{"diff file missing", true, true, {"--diff", "old.map", "e1l1.map"},
+                  "Can't find file: old\\.map", 3}),
     [](const auto& info) {
       std::string n = info.param.what;
       for (char& ch : n)

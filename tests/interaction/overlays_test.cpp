@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "interaction/diffview.h"
 #include "interaction/help.h"
 #include "interaction/inspect.h"
 #include "interaction/navigate.h"
@@ -53,6 +54,9 @@ TEST_F(OverlayList, EachDrawsWhenOnAndLeavesTheDrawingStateAsItFoundIt) {
   ASSERT_FALSE(Inspect.matches.empty());
   FileWatch.row7 = "reloaded level.map";
   Navigate.status = 1;
+  Tmap* old = scene::BuildLevel();  // --diff against a level whose sprite B stood elsewhere
+  old->sprite[scene::B].x = 2500;
+  DiffViewStart(old, "old.map", map);
   for (int id = 0; id < OVERLAY_COUNT; ++id) {
     const Overlay& o = ::Overlays()[id];
     HelpPanel.open = id == OVERLAY_HELP;  // while it is open the status line waits under it
@@ -69,6 +73,7 @@ TEST_F(OverlayList, EachDrawsWhenOnAndLeavesTheDrawingStateAsItFoundIt) {
       ExpectSameState(GetDrawingState(), before, o.name);
     }
   }
+  DiffViewStop();
 }
 
 // With no extra on, the overlays draw nothing: the redraw is the classic screen, pixel for

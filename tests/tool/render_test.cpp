@@ -215,4 +215,68 @@ TEST(PlantoolRender, UnwritablePictureIsAnOutputError) {
   EXPECT_EQ(r.err, "plantool: no/such/dir/x.png: No such file or directory\n");
 }
 
+
+// ---- --diff ----
+
+// Two rooms and two sprites; the new version has a third room, its first sprite moved and
+// its second deleted.
+Tmap* DiffLevel(bool edited) {
+  Tmap* m = MapNew();
+  const MapPoint a[] = {{0, 0}, {1024, 0}, {1024, 1024}, {0, 1024}};
+  const MapPoint b[] = {{1024, 0}, {2048, 0}, {2048, 1024}, {1024, 1024}};
+  const MapPoint c[] = {{2048, 0}, {3072, 0}, {3072, 1024}, {2048, 1024}};
+  MapAddSector(m, a, 4, 8192, 0);
+  MapAddSector(m, b, 4, 8192, 0);
+  if (edited) MapAddSector(m, c, 4, 8192, 0);
+  MapLinkWalls(m);
+  Tsprite s = MapSprite(40, edited ? 600 : 300, 300);
+  s.sectnum = 0;
+  MapAddSprite(m, s);
+  if (!edited) {
+    s = MapSprite(41, 1500, 500);
+    s.sectnum = 1;
+    MapAddSprite(m, s);
+  }
+  m->playerstart.posx = 1536;
+  m->playerstart.posy = 512;
+  return m;
+}
+
+TEST(PlantoolRender, DiffColoursEachRecordByWhatHappenedToIt) {
+  Tmap* old = DiffLevel(false);
+  Tmap* now = DiffLevel(true);
+  const std::string dir = ScratchDir();
+  WriteFile(dir + "/old.map", MapBytes(old));
+  WriteFile(dir + "/new.map", MapBytes(now));
+  RunResult r = RunProgram("plantool", {"render", "new.map", "--diff", "old.map", "-o", "d.png", "--scale", "8"}, dir);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<uint32_t> px = ReadPng(dir + "/d.png");
+  ASSERT_FALSE(px.empty());
+  // The places on the screen, from the viewer's own mapping of the same view.
+  ViewSettings view;
+  view.scale = 8;
+  StartUp(now, view);
+  auto at = [&](int32_t x, int32_t y) {
+    return px[static_cast<size_t>(MapYScreenY(y)) * VIDEO_W + static_cast<size_t>(MapXScreenX(x))];
+  };
+  EXPECT_EQ(at(512, 0), VgaPalette[8]) << "a wall the same in both";
+  EXPECT_EQ(at(2560, 0), VgaPalette[10]) << "a wall of the added room";
+  EXPECT_EQ(at(600, 300), VgaPalette[14]) << "the moved sprite";
+  EXPECT_EQ(at(1500, 500), VgaPalette[12]) << "the removed sprite at its old place";
+  EXPECT_NE(at(300, 300), VgaPalette[14]) << "nothing is left at the moved sprite's old place";
+  closegraph();
+  MapFree(old);
+  MapFree(now);
+}
+
+TEST(PlantoolRender, DiffWithAnOldLevelThatCannotBeReadIsAnInputError) {
+  Tmap* now = DiffLevel(true);
+  const std::string dir = ScratchDir();
+  WriteFile(dir + "/new.map", MapBytes(now));
+  MapFree(now);
+  RunResult r = RunProgram("plantool", {"render", "new.map", "--diff", "gone.map", "-o", "d.png"}, dir);
+  EXPECT_EQ(r.status, 3);
+  EXPECT_EQ(r.err, "plantool: gone.map: No such file or directory\n");
+}
+
 }  // namespace

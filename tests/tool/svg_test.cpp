@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cmath>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <set>
@@ -18,6 +19,7 @@
 #include "map/geometry.h"
 #include "map/mapbuild.h"
 #include "names/nameh.h"
+#include "platform/display.h"
 #include "support/support.h"
 #include "tool/demo.h"
 #include "tool/svg.h"
@@ -748,6 +750,57 @@ TEST(SvgCommand, ExitCodesFollowTheTable) {
     EXPECT_EQ(r.status, code) << args.back() << ": " << r.err;
     EXPECT_EQ(r.err.empty(), code == 0) << r.err;
   }
+}
+
+
+// ---- --diff ----
+
+// The palette colour as the picture writes it: #rgb, each of the palette's bytes a doubled digit.
+std::string Hex(int colour) {
+  const uint32_t v = VgaPalette[colour];
+  char b[8];
+  std::snprintf(b, sizeof b, "#%x%x%x", (v >> 20) & 15u, (v >> 12) & 15u, (v >> 4) & 15u);
+  return b;
+}
+
+TEST(SvgDiff, ClassesColoursTitlesAndTheRemovedLayer) {
+  Tmap* old = RoomRow(2);
+  Tsprite s = MapSprite(40, 300, 300);
+  s.sectnum = 0;
+  MapAddSprite(old, s);
+  s = MapSprite(41, 1500, 500);
+  s.sectnum = 1;
+  MapAddSprite(old, s);
+  MapAddSprite(old, MapSprite(42, 9000, 9000));  // far outside NEW: the picture still holds it
+  Tmap* now = RoomRow(3);  // a room added
+  s = MapSprite(40, 600, 300);  // the first sprite moved, the second deleted
+  s.sectnum = 0;
+  MapAddSprite(now, s);
+  const std::string dir = ScratchDir();
+  WriteFile(dir + "/old.map", MapBytes(old));
+  WriteFile(dir + "/new.map", MapBytes(now));
+  MapFree(old);
+  MapFree(now);
+  const RunResult r = RunProgram("plantool", {"svg", "new.map", "--diff", "old.map", "-o", "-"}, dir);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const Svg svg(r.out);
+  ASSERT_TRUE(svg.WellFormed());
+  // Room 0's top wall is the same; room 2's walls are added.
+  EXPECT_EQ(Attr(svg.Id("wall-0"), "class"), "wall one-sided same");
+  EXPECT_EQ(Attr(svg.Id("wall-0"), "stroke"), Hex(8));
+  const auto added = svg.All("//s:g[@id='walls']/s:path[contains(@class,' added')]");
+  EXPECT_EQ(added.size(), 4u);
+  for (xmlNodePtr n : added) EXPECT_EQ(Attr(n, "stroke"), Hex(10));
+  xmlNodePtr moved = svg.Id("sprite-0");
+  EXPECT_NE(Attr(moved, "class").find(" moved"), std::string::npos) << Attr(moved, "class");
+  EXPECT_EQ(Attr(svg.All("//*[@id='sprite-0']/s:path")[0], "stroke"), Hex(14));
+  EXPECT_NE(Content(svg.All("//*[@id='sprite-0']/s:title")[0]).find("x 300 -> 600"), std::string::npos);
+  EXPECT_EQ(Ids(svg, "//s:g[@id='removed']/*"), (std::set<std::string>{"removed-sprite-1", "removed-sprite-2"}));
+  const ViewBox box = ViewBoxOf(svg);
+  EXPECT_GT(box.x + box.w, 9000);
+  EXPECT_GT(box.y + box.h, 9000);
+  EXPECT_EQ(Attr(svg.All("//*[@id='removed-sprite-1']/s:path")[0], "stroke"), Hex(12));
+  EXPECT_EQ(svg.All("//s:g[@id='legend']//s:text[.='removed (at the old place)']").size(), 1u);
 }
 
 }  // namespace
