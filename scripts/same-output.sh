@@ -78,6 +78,7 @@ for m in "$top"/fuzz/corpus/map/* "$maps"/*.map; do
   job "$b-svg-find" svg "$m" "${names[@]}" -o @OUT@.svg --find "lotag 1" --labels sectors
   job "$b-svg-links" svg "$m" "${names[@]}" -o - --links sector:0 --sprite-level 5
   job "$b-svg-links-wall" svg "$m" "${names[@]}" -o @OUT@.svg --links wall:1 --labels tags
+  job "$b-svg-links-sprite" svg "$m" "${names[@]}" -o @OUT@.svg --links sprite:1 --labels sprites
   job "$b-find-tile" find "$m" "${names[@]}" tile 0
   job "$b-find-json" find --json "$m" "${names[@]}" lotag 1
   job "$b-find-and" find "$m" "${names[@]}" class enemy lotag 0
@@ -87,6 +88,7 @@ for m in "$top"/fuzz/corpus/map/* "$maps"/*.map; do
   job "$b-links-wall" links --json "$m" "${names[@]}" wall 1
   job "$b-links-sprite-lo" links --tag lo "$m" "${names[@]}" sprite 0
   job "$b-links-sector-hi" links --json --tag hi "$m" "${names[@]}" sector 1
+  job "$b-links-sprite-json" links --json "$m" "${names[@]}" sprite 1
   job "$b-info-sprite" info "$m" "${names[@]}" 0
   job "$b-info-sprite-json" info --json "$m" "${names[@]}" sprite 1
   job "$b-info-nonames" info "$m" sprite 0
