@@ -3,7 +3,7 @@
 # bench/CMakeLists.txt writes): line drawing against a bare loop and SDL2's software renderer,
 # whole-plan redraws, the hover selection, the whole-level view (fit, under 1 ms on the stress
 # level), plantool render as a process, plantool check of a level at the usual limits, plantool
-# stats over a collection of levels beside cat of the same files, and the others beside them;
+# stats over a collection of levels beside cat of the same files, and every other bench/ program;
 # then the CPU an idle viewer uses.
 # Usage: bench/run.sh [REPETITIONS]
 #        bench/run.sh --check [ROUNDS]   the drawing targets, each printed met or missed; exits 1
