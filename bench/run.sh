@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Builds the benchmarks in a release build and runs them all: line drawing against a bare loop
-# and SDL2's software renderer, whole-plan redraws, the hover selection, the whole-level view
-# (fit, under 1 ms on the stress level), plantool render as a
-# process, plantool check of a level at the usual limits, plantool stats over a collection of
-# levels beside cat of the same files, and the CPU an idle viewer uses.
+# Builds the benchmarks in a release build and runs every one the build registers (the list
+# bench/CMakeLists.txt writes): line drawing against a bare loop and SDL2's software renderer,
+# whole-plan redraws, the hover selection, the whole-level view (fit, under 1 ms on the stress
+# level), plantool render as a process, plantool check of a level at the usual limits, plantool
+# stats over a collection of levels beside cat of the same files, and every other bench/ program;
+# then the CPU an idle viewer uses.
 # Usage: bench/run.sh [REPETITIONS]
 #        bench/run.sh --check [ROUNDS]   the drawing targets, each printed met or missed; exits 1
 #                                         on any miss (not part of CI: it needs a quiet machine)
@@ -25,25 +26,29 @@ fi
 reps="${1:-$([ "$check" = 1 ] && echo 5 || echo 10)}"
 bench="${PLANVIEW_BENCH_BUILD:-$top/build-bench}"  # the release build of this tree
 "$top/scripts/deps.sh"
-cmake -S "$top" -B "$bench" -DCMAKE_BUILD_TYPE=Release -DPLANVIEW_BENCH=ON \
-  -DPLANVIEW_TESTS=OFF >/dev/null
+. "$top/scripts/configure.bash"
+configure_build "$top" "$bench" -DCMAKE_BUILD_TYPE=Release -DPLANVIEW_BENCH=ON -DPLANVIEW_TESTS=OFF
 cmake --build "$bench" -j "$(nproc)"
 # One core, as the targets are stated.
-pin=""
-if command -v taskset >/dev/null; then pin="taskset -c 1"; fi
+pin=()
+if command -v taskset >/dev/null; then pin=(taskset -c 1); fi
 
 if [ "$check" = 0 ]; then
-  for b in lines_bench redraw_bench select_bench render_process_bench check_bench fit_bench inspect_bench svg_process_bench hostile_process_bench; do
-    echo "== $b"
-    # Repetitions of the benchmarks interleaved, so that a spell of load on a shared machine
-    # falls on all of them alike rather than on whichever ran then.
-    $pin "$bench/bench/$b" --benchmark_repetitions="$reps" \
-      --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
+  list="$bench/bench/benchmarks.txt"
+  [ -s "$list" ] || { echo "bench/run.sh: the build lists no benchmark ($list)" >&2; exit 1; }
+  # Those that run over the machine's cores (a batch, as users run it) come last, unpinned.
+  for cores in one all; do
+    while read -r b c; do
+      [ "$c" = "$cores" ] || continue
+      echo "== $b"
+      run=("${pin[@]}" "$bench/bench/$b")
+      [ "$cores" = one ] || run=("$bench/bench/$b")
+      # Repetitions of the benchmarks interleaved, so that a spell of load on a shared machine
+      # falls on all of them alike rather than on whichever ran then.
+      "${run[@]}" --benchmark_repetitions="$reps" --benchmark_enable_random_interleaving=true \
+        --benchmark_report_aggregates_only=true </dev/null
+    done <"$list"
   done
-  # A batch runs over the machine's cores, as users run it: not pinned.
-  echo "== batch_process_bench"
-  "$bench/bench/batch_process_bench" --benchmark_repetitions="$reps" \
-    --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
   echo "== idle viewer"
   bash "$top/bench/idle_cpu.sh" "$bench"
   exit 0
@@ -56,9 +61,9 @@ echo "== building the redraw benchmarks of $base beside this tree's"
 git -C "$top" worktree add --detach "$work/base-src" "$base" >/dev/null 2>&1
 # The same benchmark program on both sides: this tree's sources, built against the base's code.
 cp "$top/bench/redraw_bench.cpp" "$top/bench/levels.h" "$top/bench/least.h" "$work/base-src/bench/"
-cmake -S "$work/base-src" -B "$work/base" -DCMAKE_BUILD_TYPE=Release -DPLANVIEW_BENCH=ON \
-  -DPLANVIEW_TESTS=OFF >"$work/base.log" 2>&1 &&
-  cmake --build "$work/base" -j "$(nproc)" --target redraw_bench >>"$work/base.log" 2>&1 ||
+configure_build "$work/base-src" "$work/base" -DCMAKE_BUILD_TYPE=Release -DPLANVIEW_BENCH=ON \
+  -DPLANVIEW_TESTS=OFF
+cmake --build "$work/base" -j "$(nproc)" --target redraw_bench >"$work/base.log" 2>&1 ||
   { tail -30 "$work/base.log"; exit 1; }
 
 # Prints "name microseconds" for every benchmark line of a Google Benchmark console table.
@@ -69,11 +74,11 @@ micros() {
 }
 echo "== redraws, $reps rounds of $base and this tree by turns"
 for _ in $(seq "$reps"); do
-  $pin "$work/base/bench/redraw_bench" 2>/dev/null | micros >>"$work/base.txt"
-  $pin "$bench/bench/redraw_bench" 2>/dev/null | micros >>"$work/new.txt"
+  "${pin[@]}" "$work/base/bench/redraw_bench" 2>/dev/null | micros >>"$work/base.txt"
+  "${pin[@]}" "$bench/bench/redraw_bench" 2>/dev/null | micros >>"$work/new.txt"
 done
 echo "== lines"
-$pin "$bench/bench/lines_bench" --benchmark_repetitions="$reps" \
+"${pin[@]}" "$bench/bench/lines_bench" --benchmark_repetitions="$reps" \
   --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
   2>/dev/null | tee "$work/lines.log" | grep -E '^(segments|  )' || true
 sed -n 's/^\(BM_[^ ]*\)_min /\1 /p' "$work/lines.log" | micros >"$work/lines.txt"

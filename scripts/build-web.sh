@@ -13,12 +13,13 @@ packages=(
 )
 . "$top/scripts/packages.bash"
 install_packages "${packages[@]}"
+. "$top/scripts/configure.bash"
 
-cmake -S "$top" -B "$top/build-webhost" -DCMAKE_BUILD_TYPE=Release -DPLANVIEW_TESTS=OFF \
-  -DPLANVIEW_WINDOW=OFF -DPLANVIEW_BENCH=OFF >/dev/null
+configure_build "$top" "$top/build-webhost" -DCMAKE_BUILD_TYPE=Release -DPLANVIEW_TESTS=OFF \
+  -DPLANVIEW_WINDOW=OFF
 cmake --build "$top/build-webhost" -j "$jobs" --target psf2c plantool >&2
-cmake -S "$top" -B "$top/build-web" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/wasm32-wasi.cmake" \
+configure_build "$top" "$top/build-web" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/wasm32-wasi.cmake" \
   -DPLANVIEW_WEB=ON -DCMAKE_BUILD_TYPE=Release -DPLANVIEW_WERROR=ON \
-  -DPLANVIEW_HOST_PSF2C="$top/build-webhost/psf2c" >/dev/null
+  -DPLANVIEW_HOST_PSF2C="$top/build-webhost/psf2c"
 cmake --build "$top/build-web" -j "$jobs" >&2
 echo "$top/build-web/site"

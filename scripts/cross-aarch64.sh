@@ -31,13 +31,12 @@ if [ "$kat_only" = 0 ]; then
 fi
 . "$here/scripts/packages.bash"
 install_packages "${packages[@]}"
+. "$here/scripts/configure.bash"
 
 emulator=(qemu-aarch64 -L /usr/aarch64-linux-gnu)
-mkdir -p "$build"
-configure() {  # the log is shown only when configuring fails
-  cmake -S "$here" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$here/cmake/aarch64-linux-gnu.cmake" \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLANVIEW_WERROR=ON "$@" >"$build/configure.log" 2>&1 ||
-    { tail -30 "$build/configure.log"; exit 1; }
+configure() {
+  configure_build "$here" "$build" -DCMAKE_TOOLCHAIN_FILE="$here/cmake/aarch64-linux-gnu.cmake" \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLANVIEW_WERROR=ON "$@"
 }
 if [ "$kat_only" = 1 ]; then
   configure -DPLANVIEW_KAT_ONLY=ON

@@ -28,17 +28,17 @@ fail() {
   failed=1
 }
 want_step() { [[ "$steps" == *" $1 "* ]]; }
+. "$top/scripts/configure.bash"
 
 # --- the fuzz build (clang, both sanitizers): the fuzz targets and the extreme-map writer ---
 fuzz_build="$top/build-fuzz"
 build_fuzz() {  # builds the named targets of the fuzz build, configuring it first
   configure() {
-    CC=clang CXX=clang++ cmake -S "$top" -B "$fuzz_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DPLANVIEW_FUZZ=ON -DPLANVIEW_WERROR=ON -DPLANVIEW_TESTS=OFF -DPLANVIEW_BENCH=OFF "$@" \
-      >"$work/fuzz-configure.log" 2>&1
+    CC=clang CXX=clang++ configure_build "$top" "$fuzz_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DPLANVIEW_FUZZ=ON -DPLANVIEW_WERROR=ON -DPLANVIEW_TESTS=OFF "$@"
   }
-  if ! configure -DPLANVIEW_WINDOW=OFF; then
-    configure -DPLANVIEW_WINDOW=ON || { cat "$work/fuzz-configure.log"; exit 1; }
+  if ! configure -DPLANVIEW_WINDOW=OFF 2>/dev/null; then
+    configure -DPLANVIEW_WINDOW=ON || exit 1
   fi
   cmake --build "$fuzz_build" -j "$jobs" --target "$@" >"$work/fuzz-build.log" 2>&1 ||
     { tail -50 "$work/fuzz-build.log"; exit 1; }
@@ -52,7 +52,7 @@ extreme_setup() {
   extreme="$work/extreme"
   mkdir -p "$extreme"
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    "$fuzz_build/fuzz/extreme_maps" "$extreme" >"$work/extreme.log" 2>&1 ||
+    "$fuzz_build/extreme_maps" "$extreme" >"$work/extreme.log" 2>&1 ||
     { cat "$work/extreme.log"; exit 1; }
 }
 
@@ -112,10 +112,9 @@ fuzz_step() {
 # the sanitizers do not mix), so a run never tests binaries older than the tree.
 plain_setup() {
   plain="$top/build-valgrind"
-  cmake -S "$top" -B "$plain" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLANVIEW_WINDOW=ON \
-    -DPLANVIEW_WERROR=ON -DPLANVIEW_TESTS=OFF -DPLANVIEW_BENCH=OFF -DPLANVIEW_SANITIZE=OFF \
-    -DPLANVIEW_FUZZ=OFF >"$work/plain-configure.log" 2>&1 ||
-    { cat "$work/plain-configure.log"; exit 1; }
+  configure_build "$top" "$plain" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLANVIEW_WINDOW=ON \
+    -DPLANVIEW_WERROR=ON -DPLANVIEW_TESTS=OFF -DPLANVIEW_SANITIZE=OFF -DPLANVIEW_FUZZ=OFF ||
+    exit 1
   cmake --build "$plain" -j "$jobs" --target plantool planview >"$work/plain-build.log" 2>&1 ||
     { tail -50 "$work/plain-build.log"; exit 1; }
   extreme_setup

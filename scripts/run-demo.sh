@@ -3,7 +3,8 @@
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 "$top/scripts/deps.sh"
-cmake -S "$top" -B "$top/build-demo" -DCMAKE_BUILD_TYPE=Release -DPLANVIEW_TESTS=OFF >/dev/null
+. "$top/scripts/configure.bash"
+configure_build "$top" "$top/build-demo" -DCMAKE_BUILD_TYPE=Release -DPLANVIEW_TESTS=OFF
 # Everything the build makes (the programs and their man pages), so cmake --install build-demo
 # installs them all.
 cmake --build "$top/build-demo" -j "$(nproc)"

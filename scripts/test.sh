@@ -12,13 +12,13 @@ set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="$(nproc)"
 "$top/scripts/deps.sh"
+. "$top/scripts/configure.bash"
 
-# configure FOLDER [OPTION...]: every project option at its documented default unless given.
+# configure FOLDER [OPTION...]: configures (warnings as errors) and builds everything.
 configure() {
   local dir=$1
   shift
-  cmake -S "$top" -B "$top/$dir" -DPLANVIEW_WERROR=ON -DPLANVIEW_TESTS=ON -DPLANVIEW_BENCH=OFF \
-    -DPLANVIEW_WINDOW=ON -DPLANVIEW_SANITIZE=OFF -DPLANVIEW_FUZZ=OFF "$@" >/dev/null
+  configure_build "$top" "$top/$dir" -DPLANVIEW_WERROR=ON "$@"
   cmake --build "$top/$dir" -j "$jobs"
 }
 
@@ -37,8 +37,8 @@ configure build-nowindow -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLANVIEW_WINDOW=OFF
 ctest --test-dir "$top/build-nowindow" -j "$jobs" --output-on-failure --timeout 600
 
 echo "== the reference line walk alone (-DPLANVIEW_REFERENCE_LINES=ON): the surface and view tests"
-cmake -S "$top" -B "$top/build-reference" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLANVIEW_WERROR=ON \
-  -DPLANVIEW_TESTS=ON -DPLANVIEW_BENCH=OFF -DPLANVIEW_WINDOW=OFF -DPLANVIEW_REFERENCE_LINES=ON >/dev/null
+configure_build "$top" "$top/build-reference" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLANVIEW_WERROR=ON \
+  -DPLANVIEW_WINDOW=OFF -DPLANVIEW_REFERENCE_LINES=ON
 cmake --build "$top/build-reference" -j "$jobs" --target test_surface test_view
 "$top/build-reference/tests/test_surface" --gtest_brief=1
 "$top/build-reference/tests/test_view" --gtest_brief=1

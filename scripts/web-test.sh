@@ -17,8 +17,7 @@ host="$top/build-webhost"
 # The benchmark levels (the usual limits, the stress grid), from the project's own generator.
 levels="$host/levels"
 mkdir -p "$levels"
-c++ -std=c++20 -O2 -I "$top/src" -I "$top/bench" -o "$host/make_levels" "$top/tools/make_levels.cpp" \
-  "$host/libpv_map.a" "$host/libpv_platform.a"
+cmake --build "$host" -j "$(nproc)" --target make_levels >&2
 "$host/make_levels" "$levels"
 
 cd "$top/tests/web"

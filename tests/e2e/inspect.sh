@@ -51,8 +51,9 @@ wait_exit
 expect_report "inspection run"
 echo "ok: Tab pick of wall $wall, l, f class enemy, n, Esc"
 
-c++ -std=c++20 -O2 -o extreme_maps "$SRC/fuzz/extreme_maps.cpp" || fail "the extreme maps' writer did not build"
-mkdir -p extreme && ./extreme_maps extreme || fail "the extreme maps could not be written"
+# The build makes the extreme maps' writer beside the programs when it makes the tests.
+[ -x "$BIN/extreme_maps" ] || fail "the extreme maps' writer is not built: $BIN/extreme_maps"
+mkdir -p extreme && "$BIN/extreme_maps" extreme || fail "the extreme maps could not be written"
 cp extreme/shared_runs_overlap.map hostile.map
 "$PLANTOOL" render hostile.map -o hostile.png --find "tile 0" >/dev/null || fail "plantool render --find failed"
 xdotool mousemove "$ex" "$ey"
