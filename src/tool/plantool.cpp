@@ -40,6 +40,7 @@
 #include "tool/inputs.h"
 #include "tool/json.h"
 #include "tool/records.h"
+#include "tool/site.h"
 #include "tool/svg.h"
 #include "view/start.h"
 #include "view/view.h"
@@ -860,6 +861,14 @@ const std::vector<Command>& Commands() {
        },
        std::string("  0  done\n") + EXITS_USAGE + EXITS_INPUT + EXITS_OUTPUT,
        "plantool svg MAP -o OUT.svg [OPTION]...\n"},
+      {"site", SITE_USAGE, "a static site of many levels: index, pages, thumbnails, viewer",
+       SITE_DETAILS, SiteOptions(),
+       [](const Command& cmd, const CommandLine& line) {
+         std::string why;
+         const int code = SiteCommand(line, &why);
+         return why.empty() ? code : Usage(cmd, why);
+       },
+       SITE_EXITS},
       {"demo", "plantool demo OUT.map\n", "writes the bundled demo level",
        "Writes the bundled demo level (- for standard output).\n", {}, CmdDemo,
        std::string("  0  done\n  2  usage: not one output file\n") + EXITS_OUTPUT},
