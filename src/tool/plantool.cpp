@@ -36,6 +36,7 @@
 #include "tool/batch.h"
 #include "tool/check.h"
 #include "tool/cli.h"
+#include "tool/collection.h"
 #include "tool/demo.h"
 #include "tool/inputs.h"
 #include "tool/json.h"
@@ -280,6 +281,9 @@ int CmdDump(const Command& cmd, const CommandLine& line) {
 // ---- demo ----
 
 int CmdDemo(const Command& cmd, const CommandLine& line) {
+  if (Has(line, "--collection"))
+    return line.operands.empty() ? CollectionCommand(line.options.at("--collection"))
+                                 : Usage(cmd, "demo --collection takes no output file");
   if (line.operands.size() != 1) return Usage(cmd, "demo takes one output file");
   Tmap* map = BuildDemoLevel();
   std::vector<uint8_t> bytes = MapFileImage(map);
@@ -869,8 +873,14 @@ const std::vector<Command>& Commands() {
          return why.empty() ? code : Usage(cmd, why);
        },
        SITE_EXITS},
-      {"demo", "plantool demo OUT.map\n", "writes the bundled demo level",
-       "Writes the bundled demo level (- for standard output).\n", {}, CmdDemo,
+      {"demo", "plantool demo OUT.map\n       plantool demo --collection DIR\n",
+       "writes the bundled demo level, or a sample collection",
+       "Writes the bundled demo level (- for standard output).\n"
+       "\n"
+       "  --collection DIR  instead, eight generated levels laid out like real ones (rooms,\n"
+       "                    corridors, doors with their switches, stairs, a courtyard),\n"
+       "                    the same every time, into DIR (made when missing)\n",
+       {{"--collection", true, nullptr}}, CmdDemo,
        std::string("  0  done\n  2  usage: not one output file\n") + EXITS_OUTPUT},
       {"help", "plantool help [COMMAND]\n", "this help, or a command's usage and options",
        "Prints the usage and options of a command, or the list of commands.\n", {}, CmdHelp,
