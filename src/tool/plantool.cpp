@@ -873,7 +873,7 @@ const std::vector<Command>& Commands() {
          return why.empty() ? code : Usage(cmd, why);
        },
        SITE_EXITS},
-      {"demo", "plantool demo OUT.map\n       plantool demo --collection DIR\n",
+      {"demo", "plantool demo OUT.map\nplantool demo --collection DIR\n",
        "writes the bundled demo level, or a sample collection",
        "Writes the bundled demo level (- for standard output).\n"
        "\n"
@@ -881,7 +881,8 @@ const std::vector<Command>& Commands() {
        "                    corridors, doors with their switches, stairs, a courtyard),\n"
        "                    the same every time, into DIR (made when missing)\n",
        {{"--collection", true, nullptr}}, CmdDemo,
-       std::string("  0  done\n  2  usage: not one output file\n") + EXITS_OUTPUT},
+       std::string("  0  done\n  2  usage: not one output file\n") + EXITS_OUTPUT,
+       "plantool demo OUT.map | --collection DIR\n"},
       {"help", "plantool help [COMMAND]\n", "this help, or a command's usage and options",
        "Prints the usage and options of a command, or the list of commands.\n", {}, CmdHelp,
        std::string("  0  done\n  2  usage: no such command\n") + EXITS_OUTPUT},
