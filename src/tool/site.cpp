@@ -316,7 +316,7 @@ std::string LevelPage(const Level& lv, const SitePlan& plan, size_t i, const std
   const Level* next = find_page(i + 1, 1);
   const std::string url = UrlPart(lv.name);
   std::string o;
-  o += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>" + Html(lv.display) +
+  o += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<link rel=\"icon\" href=\"data:,\">\n<title>" + Html(lv.display) +
        "</title>\n<style>body{font-family:sans-serif;margin:1em}nav a{margin-right:1em}"
        ".plan{background:#000;max-width:100%}.plan svg{width:100%;height:auto;max-height:80vh}"
        "table{border-collapse:collapse}td,th{border:1px solid #999;padding:2px 6px;text-align:left}"
@@ -484,7 +484,7 @@ constexpr const char* INDEX_SCRIPT = R"(<script>
     });
   });
   const filter = document.getElementById('filter');
-  filter.parentElement.hidden = false;
+  filter.closest('p').hidden = false;
   filter.addEventListener('input', () => {
     const want = filter.value.toLowerCase();
     for (const r of body.rows) r.hidden = !r.dataset.name.toLowerCase().includes(want);
@@ -497,7 +497,7 @@ std::string IndexPage(const SitePlan& plan, const std::vector<Row>& rows) {
   size_t witherrors = 0;
   for (const Row& r : rows) witherrors += r.readable && r.errors > 0;
   std::string o;
-  o += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>" + Html(plan.title) +
+  o += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<link rel=\"icon\" href=\"data:,\">\n<title>" + Html(plan.title) +
        "</title>\n<style>body{font-family:sans-serif;margin:1em}table{border-collapse:collapse}"
        "td,th{border:1px solid #999;padding:2px 6px;text-align:left}td.n{text-align:right}"
        "img{display:block;image-rendering:pixelated;background:#000}th.sortable{cursor:pointer}"
