@@ -470,7 +470,11 @@ constexpr const char* INDEX_SCRIPT = R"(<script>
 (() => {
   const table = document.getElementById('levels');
   const body = table.tBodies[0];
-  const key = (row, col) => { const c = row.cells[col]; return c.dataset.sort !== undefined ? Number(c.dataset.sort) : c.textContent; };
+  // A cell sorts by its data-sort value, else by its number, else by its text.
+  const key = (row, col) => {
+    const c = row.cells[col], t = c.textContent;
+    return c.dataset.sort !== undefined ? Number(c.dataset.sort) : /^[0-9]+$/.test(t) ? Number(t) : t === '-' ? -1 : t;
+  };
   table.tHead.querySelectorAll('th').forEach((th, col) => {
     if (col === 0 || col === 8) return;
     th.classList.add('sortable');
@@ -487,7 +491,7 @@ constexpr const char* INDEX_SCRIPT = R"(<script>
   filter.closest('p').hidden = false;
   filter.addEventListener('input', () => {
     const want = filter.value.toLowerCase();
-    for (const r of body.rows) r.hidden = !r.dataset.name.toLowerCase().includes(want);
+    for (const r of body.rows) r.hidden = !r.cells[1].textContent.toLowerCase().includes(want);
   });
 })();
 </script>
@@ -499,8 +503,8 @@ std::string IndexPage(const SitePlan& plan, const std::vector<Row>& rows) {
   std::string o;
   o += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<link rel=\"icon\" href=\"data:,\">\n<title>" + Html(plan.title) +
        "</title>\n<style>body{font-family:sans-serif;margin:1em}table{border-collapse:collapse}"
-       "td,th{border:1px solid #999;padding:2px 6px;text-align:left}td.n{text-align:right}"
-       "img{display:block;image-rendering:pixelated;background:#000}th.sortable{cursor:pointer}"
+       "td,th{border:1px solid #999;padding:2px 6px;text-align:left}td:nth-child(n+3):nth-child(-n+8){text-align:right}"
+       "img{display:block;width:160px;height:120px;image-rendering:pixelated;background:#000}th.sortable{cursor:pointer}"
        "th[data-dir=up]::after{content:' \\25b2'}th[data-dir=down]::after{content:' \\25bc'}"
        ".error{color:#b00}</style>\n</head>\n<body>\n<h1>" + Html(plan.title) + "</h1>\n<p id=\"summary\">" +
        std::to_string(rows.size()) + (rows.size() == 1 ? " level, " : " levels, ") + std::to_string(witherrors) +
@@ -513,26 +517,26 @@ std::string IndexPage(const SitePlan& plan, const std::vector<Row>& rows) {
     const Level& lv = plan.levels[i];
     const Row& r = rows[i];
     const std::string url = UrlPart(lv.name), shown = Html(lv.display);
-    o += "<tr data-name=\"" + shown + "\">";
+    // The rows are most of the index's weight: the cells' end tags are left to HTML's rules,
+    // the counts sort by their text and the picture's size comes from the style.
+    o += "<tr>";
     if (!r.readable) {
-      o += "<td></td><td>" + shown + "</td><td data-sort=\"-1\">-</td><td data-sort=\"-1\">-</td>"
-           "<td data-sort=\"-1\">-</td><td data-sort=\"-1\">-</td><td class=\"error\" data-sort=\"-1\">unreadable: " +
-           Html(r.why) + "</td><td data-sort=\"-1\">-</td><td></td></tr>\n";
+      o += "<td><td>" + shown + "<td data-sort=\"-1\">-<td>-<td>-<td>-<td class=\"error\">unreadable: " + Html(r.why) +
+           "<td>-<td>\n";
       continue;
     }
     const std::string page = std::string(LEVELS) + "/" + url + ".html";
-    auto num = [](int64_t v) { return "<td class=\"n\" data-sort=\"" + std::to_string(v) + "\">"; };
-    o += "<td><a href=\"" + page + "\"><img src=\"" + THUMBS + "/" + url + ".png\" width=\"160\" height=\"120\" alt=\"" +
-         shown + "\"></a></td><td><a href=\"" + page + "\">" + shown + "</a></td>" + num(r.size) + SizeText(r.size) +
-         "</td>" + num(r.sectors) + std::to_string(r.sectors) + "</td>" + num(r.walls) + std::to_string(r.walls) +
-         "</td>" + num(r.sprites) + std::to_string(r.sprites) + "</td>" + num(r.errors) + std::to_string(r.errors) +
-         "</td>" + num(r.warnings) + std::to_string(r.warnings) + "</td><td><a href=\"" + page + "\">page</a>";
+    o += "<td><a href=\"" + page + "\"><img src=\"" + THUMBS + "/" + url + ".png\" alt=\"\"></a><td><a href=\"" + page +
+         "\">" + shown + "</a><td data-sort=\"" + std::to_string(r.size) + "\">" + SizeText(r.size) + "<td>" +
+         std::to_string(r.sectors) + "<td>" + std::to_string(r.walls) + "<td>" + std::to_string(r.sprites) +
+         (r.errors ? "<td class=\"error\">" : "<td>") + std::to_string(r.errors) + "<td>" + std::to_string(r.warnings) +
+         "<td>";
     if (plan.has_viewer) {
-      o += " <a class=\"viewer\" href=\"viewer/index.html?map=" + UrlPart("../maps/" + url + ".map");
+      o += "<a href=\"viewer/index.html?map=" + UrlPart("../maps/" + url + ".map");
       if (plan.has_names) o += "&amp;names=" + UrlPart(std::string("../maps/") + NAMES_FILE);
       o += "\">viewer</a>";
     }
-    o += "</td></tr>\n";
+    o += "\n";
   }
   o += "</tbody>\n</table>\n";
   o += INDEX_SCRIPT;

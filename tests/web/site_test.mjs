@@ -84,7 +84,7 @@ async function withIndex(fn) {
   }
 }
 const shownNames = (p) => p.$$eval('#levels tbody tr', (rows) => rows.filter((r) => !r.hidden).map((r) => r.cells[1].textContent));
-const column = (p, col) => p.$$eval('#levels tbody tr', (rows, col) => rows.map((r) => Number(r.cells[col].dataset.sort)), col);
+const column = (p, col) => p.$$eval('#levels tbody tr', (rows, col) => rows.map((r) => Number(r.cells[col].textContent)), col);
 
 describe('the site of the sample collection', () => {
   it('lists every level, in the order given', async () => {
