@@ -612,8 +612,9 @@ int SiteCommand(const CommandLine& line, std::string* usage) {
   plan.has_viewer = !viewer.empty();
 
   // The folder: new, empty, or a site written before, known by its list.
+  // DIR itself may be a link to a folder; inside it, links are never followed.
   struct stat st {};
-  if (lstat(dir.c_str(), &st) != 0) {
+  if (stat(dir.c_str(), &st) != 0) {
     if (!MakeFolder(dir)) return EXIT_OUTPUT;
   } else if (!S_ISDIR(st.st_mode)) {
     Fail(dir, "not a folder");

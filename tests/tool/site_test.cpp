@@ -4,6 +4,7 @@
 #include <libxml/xpath.h>
 #include <png.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <string>
@@ -384,6 +385,25 @@ TEST(SiteReplace, AnEarlierSitesFilesGoAndOthersStay) {
   EXPECT_EQ(ReadFile(d + "/out/levels/notes.txt"), "mine");
   EXPECT_EQ(ReadFile(d + "/out/.planview-site"),
             "index.html\nlevels/one.html\nmaps/one.map\nthumbs/one.png\nviewer/index.html\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SiteReplace, ALinkInTheFolderIsNeverWrittenThrough) {
+  const std::string d = ScratchDir();
+  WriteFile(d + "/level.map", SmallLevel());
+  WriteFile(d + "/precious.html", "keep");
+  mkdir((d + "/web").c_str(), 0777);
+  WriteFile(d + "/web/index.html", "<!DOCTYPE html><title>viewer</title>");
+  ASSERT_EQ(RunProgram("plantool", {"site", "level.map", "-o", "out", "--viewer", "web"}, d).status, 0);
+  // Someone puts a link where the site's page was, to a file outside the site.
+  ASSERT_EQ(unlink((d + "/out/levels/level.html").c_str()), 0);
+  ASSERT_EQ(symlink("../../precious.html", (d + "/out/levels/level.html").c_str()), 0);
+  const RunResult r = RunProgram("plantool", {"site", "level.map", "-o", "out", "--viewer", "web"}, d);
+  EXPECT_EQ(r.status, 4) << r.err;
+  EXPECT_EQ(ReadFile(d + "/precious.html"), "keep");
 }
 
 }  // namespace
