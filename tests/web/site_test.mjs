@@ -25,26 +25,44 @@ const root = fs.mkdtempSync(path.join(os.tmpdir(), 'planview-site-'));
 const plantool = (...args) => execFileSync(PLANTOOL, args, { cwd: root, maxBuffer: 1 << 26 });
 plantool('demo', '--collection', 'levels');
 const levels = fs.readdirSync(path.join(root, 'levels')).sort();
-plantool('site', ...levels.map((f) => 'levels/' + f), '-o', 'site', '--viewer', WEB, '--title', 'Sample & co');
+// One more, whose file name is not UTF-8: listed with a '?' for the byte, opened all the same.
+const latin = Buffer.concat([Buffer.from(root + '/caf'), Buffer.from([0xe9]), Buffer.from('.map')]);
+fs.copyFileSync(path.join(root, 'levels', 'citadel.map'), latin);
+// The name reaches plantool as bytes through the shell's glob (node's arguments are UTF-8 text).
+execFileSync('/bin/sh', ['-c', 'exec "$@" caf*.map -o site --viewer "$WEB" --title "Sample & co"', 'sh', PLANTOOL,
+  'site', ...levels.map((f) => 'levels/' + f)], { cwd: root, env: { ...process.env, WEB } });
+levels.push('caf?.map');
 const SITE = path.join(root, 'site');
 
 const TYPES = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
   '.png': 'image/png' };
+function pathBytes(s) {
+  const out = [];
+  for (let i = 0; i < s.length; ++i) {
+    if (s[i] === '%') {
+      out.push(parseInt(s.substr(i + 1, 2), 16));
+      i += 2;
+    } else out.push(...Buffer.from(s[i]));
+  }
+  return Buffer.from(out);
+}
 // A static server of the site's folder tree below BASE; outside lists what was asked for
 // beyond it.
 function serveTree(folder, base) {
   const outside = [];
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, 'http://127.0.0.1');
-    const rel = url.pathname.startsWith(base) ? decodeURIComponent(url.pathname.slice(base.length)) : null;
-    const file = rel === null ? null : path.resolve(folder, rel || 'index.html');
-    if (!file || !file.startsWith(folder + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-      if (!file || !file.startsWith(folder + path.sep)) outside.push(req.url);
+    // The path's bytes as the file system has them (a name need not be UTF-8).
+    const rel = url.pathname.startsWith(base) ? pathBytes(url.pathname.slice(base.length) || 'index.html') : null;
+    const inside = rel !== null && !rel.toString('latin1').split('/').includes('..');
+    const file = inside ? Buffer.concat([Buffer.from(folder + '/'), rel]) : null;
+    if (!file || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      if (!inside) outside.push(req.url);
       res.writeHead(404, { 'Content-Type': 'text/plain' });
       res.end('not found');
       return;
     }
-    res.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream' });
+    res.writeHead(200, { 'Content-Type': TYPES[path.extname(rel.toString('latin1'))] || 'application/octet-stream' });
     res.end(fs.readFileSync(file));
   });
   return new Promise((resolve) => {
@@ -108,11 +126,11 @@ describe('the site of the sample collection', () => {
     });
   });
 
-  it('opens a level page by a click, and its viewer link shows plantool render\'s screen', async () => {
-    const name = levels[levels.length - 1];
+  for (const [row, name, file] of [[levels.indexOf('citadel.map') + 1, 'citadel.map', 'citadel'], [levels.length, 'caf?.map', 'caf%E9']]) {
+  it(`opens ${name}'s page by a click, and its viewer link shows plantool render's screen`, async () => {
     await withIndex(async (p) => {
-      await Promise.all([p.waitForNavigation(), p.click(`#levels tbody tr:nth-child(${levels.length}) td:nth-child(2) a`)]);
-      assert.ok(p.url().endsWith(BASE + 'levels/' + name.replace(/\.map$/, '') + '.html'), p.url());
+      await Promise.all([p.waitForNavigation(), p.click(`#levels tbody tr:nth-child(${row}) td:nth-child(2) a`)]);
+      assert.ok(p.url().endsWith(BASE + 'levels/' + file + '.html'), p.url());
       assert.equal(await p.$eval('h1', (e) => e.textContent), name);
       assert.ok(await p.$('.plan svg'));
       await Promise.all([p.waitForNavigation(), p.click('a.viewer')]);
@@ -124,12 +142,13 @@ describe('the site of the sample collection', () => {
         for (let i = 0; i < d.length; i += 0x8000) s += String.fromCharCode.apply(null, d.subarray(i, i + 0x8000));
         return btoa(s);
       }), 'base64');
-      const want = decodePng(plantool('render', 'levels/' + name, '-o', '-'));
+      const want = decodePng(plantool('render', 'levels/citadel.map', '-o', '-'));
       let differ = 0;
       for (let i = 0; i < want.length; i += 4) differ += got[i] !== want[i] || got[i + 1] !== want[i + 1] || got[i + 2] !== want[i + 2];
       assert.equal(differ, 0, `${differ} pixels differ from plantool render`);
     });
   });
+  }
 
   it('asks for nothing outside the site', () => {
     assert.ok(requests.length > 0);
