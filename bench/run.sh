@@ -44,6 +44,9 @@ if [ "$check" = 0 ]; then
   echo "== batch_process_bench"
   "$bench/bench/batch_process_bench" --benchmark_repetitions="$reps" \
     --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
+  # A site of a thousand levels is seconds a run: three runs give its least.
+  echo "== site_process_bench"
+  "$bench/bench/site_process_bench" --benchmark_report_aggregates_only=true
   echo "== idle viewer"
   bash "$top/bench/idle_cpu.sh" "$bench"
   exit 0
