@@ -407,3 +407,17 @@ TEST(SiteReplace, ALinkInTheFolderIsNeverWrittenThrough) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SiteViewer, AFolderWithoutThePageIsRefusedBeforeAnythingIsWritten) {
+  const std::string d = ScratchDir();
+  WriteFile(d + "/level.map", SmallLevel());
+  mkdir((d + "/notweb").c_str(), 0777);
+  const RunResult r = RunProgram("plantool", {"site", "level.map", "-o", "out", "--viewer", "notweb"}, d);
+  EXPECT_EQ(r.status, 3);
+  EXPECT_NE(r.err.find("notweb"), std::string::npos) << r.err;
+  EXPECT_FALSE(IsFile(d + "/out/index.html"));
+}
+
+}  // namespace
