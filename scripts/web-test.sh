@@ -27,4 +27,4 @@ export PLANVIEW_SITE="$site" PLANVIEW_PLANTOOL="$host/plantool" PLANVIEW_LEVELS=
 if [ "${1:-}" = --bench ]; then
   exec node bench.mjs
 fi
-node --test --test-concurrency=1 web_test.mjs
+node --test --test-concurrency=1 web_test.mjs site_test.mjs

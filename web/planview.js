@@ -352,7 +352,11 @@
     if (url.origin !== location.origin) throw new Error('Only files of this site can be opened by address: ' + param);
     const r = await fetch(url);
     if (!r.ok) throw new Error('Cannot read ' + param + ': ' + r.status + ' ' + r.statusText);
-    return { name: decodeURIComponent(url.pathname.split('/').pop()) || 'map', bytes: new Uint8Array(await r.arrayBuffer()),
+    // A file name of bytes that are not UTF-8 (%FF) cannot be decoded: it is shown as it came.
+    const last = url.pathname.split('/').pop();
+    let name;
+    try { name = decodeURIComponent(last); } catch { name = last; }
+    return { name: name || 'map', bytes: new Uint8Array(await r.arrayBuffer()),
       source: { url: url.href, param } };
   }
   (async () => {

@@ -78,6 +78,28 @@ int MapAddSector(Tmap* map, const MapPoint* points, int n, int32_t floorz, int32
   return s;
 }
 
+int MapAddLoop(Tmap* map, const MapPoint* points, int n) {
+  if (n <= 0 || map->numsectors == 0 || map->numwalls + n > 0x7FFF) return -1;
+  Tsector& sec = map->sector[map->numsectors - 1];
+  if (sec.wallptr + sec.wallnum != map->numwalls) return -1;  // walls of one sector stay together
+  const uint32_t first = map->numwalls;
+  map->wall = Regrow(map->wall, first, first + static_cast<uint32_t>(n));
+  for (int i = 0; i < n; ++i) {
+    Twall& w = map->wall[first + static_cast<uint32_t>(i)];
+    std::memset(&w, 0, sizeof w);
+    w.x = points[i].x;
+    w.y = points[i].y;
+    w.point2 = static_cast<int16_t>(first + static_cast<uint32_t>((i + 1) % n));
+    w.nextwall = -1;
+    w.nextsector = -1;
+    w.xrepeat = 8;
+    w.yrepeat = 8;
+  }
+  map->numwalls = static_cast<uint16_t>(first + static_cast<uint32_t>(n));
+  sec.wallnum = static_cast<int16_t>(sec.wallnum + n);
+  return 0;
+}
+
 void MapLinkWalls(Tmap* map) {
   // Sector of each wall, from the sectors' runs.
   std::vector<int> owner(map->numwalls, -1);

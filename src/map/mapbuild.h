@@ -19,6 +19,10 @@ void MapFree(Tmap* map);
 // Appends a sector bounded by one closed loop of n walls (points in order);
 // walls are one-sided until MapLinkWalls. Returns the sector index.
 int MapAddSector(Tmap* map, const MapPoint* points, int n, int32_t floorz, int32_t ceilingz);
+// Appends one more closed loop of n walls to the last sector added (an inner loop: a pillar or
+// the edge of a sector inside it, its points counter-clockwise on the screen). Returns 0, or -1
+// when there is no sector or no room for the walls.
+int MapAddLoop(Tmap* map, const MapPoint* points, int n);
 // Joins every pair of walls that are the same segment in opposite directions
 // (sets nextwall and nextsector both ways).
 void MapLinkWalls(Tmap* map);

@@ -10,7 +10,8 @@
 #include "platform/display.h"
 #include "platform/outfile.h"
 
-bool EncodeFramebufferPng(std::vector<uint8_t>* out, const char** why) {
+bool EncodePalettePng(const uint8_t* source, int width, int height, std::vector<uint8_t>* out,
+                      const char** why) {
   static char reason[128];
   const char* dummy;
   if (!why) why = &dummy;
@@ -24,28 +25,27 @@ bool EncodeFramebufferPng(std::vector<uint8_t>* out, const char** why) {
     palette[i].blue = static_cast<png_byte>(VgaPalette[i]);
   }
   // The pixels are palette indices already; only the low four bits name a colour.
-  std::vector<png_byte> pixels(static_cast<size_t>(VIDEO_W) * VIDEO_H);
-  for (int y = 0; y < VIDEO_H; ++y)
-    for (int x = 0; x < VIDEO_W; ++x)
-      pixels[static_cast<size_t>(y) * VIDEO_W + x] = static_cast<png_byte>(VideoRam[y][x] & 15);
+  const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+  std::vector<png_byte> pixels(count);
+  for (size_t i = 0; i < count; ++i) pixels[i] = static_cast<png_byte>(source[i] & 15);
 
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
-  image.width = VIDEO_W;
-  image.height = VIDEO_H;
+  image.width = static_cast<png_uint_32>(width);
+  image.height = static_cast<png_uint_32>(height);
   image.format = PNG_FORMAT_RGB_COLORMAP;
   image.colormap_entries = 16;
   // Room for the largest stream libpng can make of this image, so one compression pass does;
   // the size is asked for only if that bound ever proves short.
   png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(image);
   out->resize(static_cast<size_t>(size));
-  bool wrote = png_image_write_to_memory(&image, out->data(), &size, 0, pixels.data(), VIDEO_W,
+  bool wrote = png_image_write_to_memory(&image, out->data(), &size, 0, pixels.data(), width,
                                          palette) != 0;
   if (!wrote && size > out->size()) {
     png_image_free(&image);
     out->resize(static_cast<size_t>(size));
-    wrote = png_image_write_to_memory(&image, out->data(), &size, 0, pixels.data(), VIDEO_W,
+    wrote = png_image_write_to_memory(&image, out->data(), &size, 0, pixels.data(), width,
                                       palette) != 0;
   }
   if (!wrote) {
@@ -58,6 +58,10 @@ bool EncodeFramebufferPng(std::vector<uint8_t>* out, const char** why) {
   }
   out->resize(static_cast<size_t>(size));
   return true;
+}
+
+bool EncodeFramebufferPng(std::vector<uint8_t>* out, const char** why) {
+  return EncodePalettePng(&VideoRam[0][0], VIDEO_W, VIDEO_H, out, why);
 }
 
 bool WriteFramebufferPng(const char* path, const char** why, int* err) {

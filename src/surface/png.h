@@ -4,6 +4,12 @@
 #include <cstdint>
 #include <vector>
 
+// A picture of width x height palette indices (row by row; the low four bits name the colour)
+// as a 4-bit palette PNG file image with the 16 VGA colours in *out; false with libpng's reason
+// in *why (out is then empty).
+bool EncodePalettePng(const uint8_t* pixels, int width, int height, std::vector<uint8_t>* out,
+                      const char** why);
+
 // The framebuffer as a 4-bit palette PNG file image with the 16 VGA colours in *out;
 // false with libpng's reason in *why (out is then empty).
 bool EncodeFramebufferPng(std::vector<uint8_t>* out, const char** why);

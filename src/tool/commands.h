@@ -13,3 +13,4 @@ const Command& RenderCommand();
 const Command& SvgCommand();
 const Command& DemoCommand();
 const Command& DiffCommand();
+const Command& SiteCommand();

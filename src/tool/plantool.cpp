@@ -47,7 +47,7 @@ const std::vector<const Command*>& Commands() {
   static const std::vector<const Command*> commands = {
       &StatsCommand(),  &CheckCommand(), &DumpCommand(), &InfoCommand(), &LinksCommand(),
       &FindCommand(),   &RenderCommand(), &SvgCommand(), &DemoCommand(), &DiffCommand(),
-      &HelpCommand(),
+      &SiteCommand(),   &HelpCommand(),
   };
   return commands;
 }

@@ -20,6 +20,15 @@ done
 bash "$(dirname "$0")/../docs/links.sh" "$prefix/share/doc/planview" ||
   fail "the installed README's links do not all resolve"
 "$prefix/bin/plantool" --version | grep -qx "plantool [0-9.]*" || fail "the installed plantool does not run"
+# With a web build, the web page is installed and plantool site takes it from the prefix first.
+web="$(sed -n 's/^PLANVIEW_WEB_SITE:PATH=//p' "$build/CMakeCache.txt")"
+if [ -f "$web/index.html" ]; then
+  [ -s "$prefix/share/planview/web/planview.wasm" ] || fail "cmake --install left out the web page"
+  echo "<!-- installed -->" >>"$prefix/share/planview/web/index.html"
+  "$prefix/bin/plantool" demo "$prefix/demo.map"
+  "$prefix/bin/plantool" site "$prefix/demo.map" -o "$prefix/site" 2>/dev/null
+  grep -q "<!-- installed -->" "$prefix/site/viewer/index.html" || fail "plantool site did not take the installed web page"
+fi
 # The man pages hold the help text: every command and the exit codes.
 for word in stats check dump info render demo "output could not be written"; do
   grep -q -- "$word" "$prefix/share/man/man1/plantool.1" || fail "plantool.1 does not mention $word"
