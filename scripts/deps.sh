@@ -12,6 +12,8 @@ packages=(
   libxml2-dev chromium                                # plantool svg read back; its browser check
   valgrind                                            # scripts/robustness.sh
   desktop-file-utils shared-mime-info libglib2.0-bin  # the desktop entry and MIME type checks (gio)
+  dpkg-dev fakeroot lintian file                      # the Debian package (cpack, its checks)
+  bash-completion                                     # the completions' helpers and their test
 )
 . "$(dirname "$0")/packages.bash"
 install_packages "${packages[@]}"
