@@ -10,20 +10,10 @@ else()
   set(pv_icon_tool $<TARGET_FILE:plantool>)
   set(pv_icon_depends plantool)
 endif()
+include(${CMAKE_SOURCE_DIR}/cmake/icon.cmake)
 set(pv_icon_dir ${CMAKE_BINARY_DIR}/icons)
 set(pv_icon ${pv_icon_dir}/planview.svg)
-file(MAKE_DIRECTORY ${pv_icon_dir})
-add_custom_command(
-  OUTPUT ${pv_icon}
-  COMMAND ${pv_icon_tool} demo ${pv_icon_dir}/demo.map
-  # The drawing needs no tile names: an empty names file keeps the build's own folder out of it.
-  COMMAND ${CMAKE_COMMAND} -E touch ${pv_icon_dir}/names.h
-  COMMAND ${pv_icon_tool} svg ${pv_icon_dir}/demo.map --names ${pv_icon_dir}/names.h -o ${pv_icon}
-  DEPENDS ${pv_icon_depends}
-  WORKING_DIRECTORY ${pv_icon_dir}
-  COMMENT "Drawing the icon from the demo level"
-  VERBATIM)
-add_custom_target(icons ALL DEPENDS ${pv_icon})
+pv_draw_icon(icons ${pv_icon_tool} ${pv_icon_dir} ${pv_icon_depends})
 install(FILES ${pv_icon} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps OPTIONAL)
 
 # bash completions, where bash-completion looks for them (its own folder when it is installed

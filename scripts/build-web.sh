@@ -21,6 +21,6 @@ cmake -S "$top" -B "$out/build-webhost" -DCMAKE_BUILD_TYPE=Release -DPLANVIEW_TE
 cmake --build "$out/build-webhost" -j "$jobs" --target psf2c plantool >&2
 cmake -S "$top" -B "$out/build-web" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/wasm32-wasi.cmake" \
   -DPLANVIEW_WEB=ON -DCMAKE_BUILD_TYPE=Release -DPLANVIEW_WERROR=ON \
-  -DPLANVIEW_HOST_PSF2C="$out/build-webhost/psf2c" >/dev/null
+  -DPLANVIEW_HOST_PSF2C="$out/build-webhost/psf2c" -DPLANVIEW_HOST_PLANTOOL="$out/build-webhost/plantool" >/dev/null
 cmake --build "$out/build-web" -j "$jobs" >&2
 echo "$out/build-web/site"
