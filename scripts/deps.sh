@@ -9,6 +9,7 @@ packages=(
   console-setup-linux                                 # the 8x8 console font the glyphs come from
   help2man                                            # the man pages
   xvfb xauth xdotool x11-apps python3                 # the window tests (x11-apps: xwd)
+  x11-utils xfonts-base                               # the failure box's test: xwininfo, the box's font
   libxml2-dev chromium                                # plantool svg read back; its browser check
   valgrind                                            # scripts/robustness.sh
   desktop-file-utils shared-mime-info libglib2.0-bin  # the desktop entry and MIME type checks (gio)

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/display.h"
@@ -21,6 +22,8 @@ TextCursor cursor;  // the text cursor on the graphics screen
 std::FILE* con_out = nullptr;      // where the text goes; null: standard output
 bool line_open = false;            // the last text written did not end its line
 int write_errno = 0;               // why the first failed write to the output failed; 0: none
+std::string last_text;             // what the last ConPrintf printed, for the failure notice
+void (*failure_notice)(const char*) = nullptr;
 
 void NoteFailure() {
   if (write_errno == 0) write_errno = errno ? errno : EIO;
@@ -43,6 +46,7 @@ int ConPrintf(const char* fmt, ...) {
     std::vector<char> text(static_cast<size_t>(n) + 1);
     std::vsnprintf(text.data(), text.size(), fmt, ap2);
     line_open = text[static_cast<size_t>(n) - 1] != '\n';
+    last_text.assign(text.data(), static_cast<size_t>(n));
     CellsPut(&cursor, text.data(), static_cast<size_t>(n));
   }
   va_end(ap2);
@@ -134,8 +138,12 @@ void ConWaitKey() {
   tcsetattr(STDIN_FILENO, TCSANOW, &old);
 }
 
+void ConSetFailureNotice(void (*notice)(const char* message)) { failure_notice = notice; }
+
 void ConExit(int code) {
   std::fflush(stdout);
   std::fflush(stderr);
+  // After the text is out, as it was printed: the notice adds to it, never replaces it.
+  if (code != 0 && failure_notice && !last_text.empty()) failure_notice(last_text.c_str());
   std::_Exit(code);
 }
