@@ -64,6 +64,16 @@ const caches = () => page.evaluate(() => caches.keys());
 const kept = (name) => page.evaluate(async (n) => (await (await caches.open(n)).keys()).map((r) => r.url), name);
 
 describe('the page as an installable app', () => {
+  it('opened from the disk, it says how to serve its own folder', async () => {
+    const p = await browser.newPage();
+    try {
+      await p.goto('file://' + path.join(first, 'index.html'));
+      const said = await p.evaluate(() => document.getElementById('message').textContent);
+      assert.ok(said.includes(`python3 -m http.server --bind 127.0.0.1 --directory ${first}\n`), said);
+    } finally {
+      await p.close();
+    }
+  });
   it('its manifest parses, names the app and its icons, which load', async () => {
     const href = await page.evaluate(() => document.querySelector('link[rel=manifest]').href);
     assert.ok(href.startsWith(server.url + BASE), href);
