@@ -49,6 +49,9 @@ echo "== the drawing arithmetic's known answers on 64-bit Arm (cross build under
 echo "== the web page in headless Chromium (WebAssembly build, node's WASI for the known answers)"
 "$top/scripts/web-test.sh"
 
+echo "== the Debian package (cpack from the Release build, with the web build's site)"
+"$top/tests/install/package.sh" "$top/build-release" "$top/build-web/site"
+
 echo "== build and test under AddressSanitizer + UndefinedBehaviorSanitizer (clang++)"
 CC=clang CXX=clang++ configure build-asan -DCMAKE_BUILD_TYPE=Debug -DPLANVIEW_SANITIZE=ON
 # The window tests drive the system's X and SDL libraries, whose own leaks are not ours;

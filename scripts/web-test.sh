@@ -23,8 +23,9 @@ cmake --build "$host" -j "$(nproc)" --target make_levels >&2
 cd "$top/tests/web"
 npm ci --no-audit --no-fund --loglevel=error
 export PLANVIEW_SITE="$site" PLANVIEW_PLANTOOL="$host/plantool" PLANVIEW_LEVELS="$levels" \
-  PLANVIEW_EXAMPLES="$top/examples" PLANVIEW_KAT="$top/build-web/web/portable_kat.wasm"
+  PLANVIEW_EXAMPLES="$top/examples" PLANVIEW_KAT="$top/build-web/web/portable_kat.wasm" \
+  PLANVIEW_SITE_VERSION="$top/cmake/site-version.cmake:$top/web/sw.js.in"
 if [ "${1:-}" = --bench ]; then
   exec node bench.mjs
 fi
-node --test --test-concurrency=1 web_test.mjs site_test.mjs
+node --test --test-concurrency=1 web_test.mjs site_test.mjs app_test.mjs

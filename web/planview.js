@@ -10,9 +10,15 @@
   window.planview = state;
 
   const say = (text) => { $('message').textContent = text; };
+  // Opened from the disk the page cannot load its module: how to serve the folder it is in.
+  function servingAdvice() {
+    const folder = decodeURIComponent(location.pathname.replace(/\/[^/]*$/, '')) || '/';
+    return 'This page must be served over HTTP, not opened from the disk: serve its folder with any ' +
+      'static server on the loopback address, e.g.\n  python3 -m http.server --bind 127.0.0.1 --directory ' +
+      folder + '\nand open the address it prints (in the source tree, scripts/run-web.sh does both).';
+  }
   if (location.protocol === 'file:') {
-    say('This page must be served over HTTP, not opened from the disk: run scripts/run-web.sh ' +
-        'and open the address it prints.');
+    say(servingAdvice());
     return;
   }
 
@@ -345,6 +351,28 @@
       return (performance.now() - t) / n;
     },
   };
+
+  // ---- The installed app: kept for offline use, and handed files by the system ----
+  // The service worker (sw.js, beside the page) keeps the site's own files; a failure to
+  // register it only means the page needs its server next time.
+  function keepOffline() {
+    if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js').catch(() => {});
+  }
+  // The system's "Open with" of an installed app hands its files through the launch queue,
+  // where the browser has one: a names.h among them is taken first, then the map.
+  function takeLaunchedFiles() {
+    if (!('launchQueue' in window)) return;
+    launchQueue.setConsumer(async (params) => {
+      const handles = [...(params.files || [])];
+      const files = await Promise.all(handles.map((h) => h.getFile()));
+      const n = files.findIndex((f) => f.name.toLowerCase() === 'names.h');
+      const m = files.findIndex((f, k) => k !== n);
+      if (n >= 0) await takeNames(files[n], { handle: handles[n] }).catch(fail);
+      if (m >= 0) openFile(files[m], { handle: handles[m] });
+    });
+  }
+  keepOffline();
+  takeLaunchedFiles();
 
   // ---- Maps named in the address: ?map=URL&names=URL, of this site only ----
   async function fetchSame(param) {

@@ -31,5 +31,10 @@ int32_t ConFreeMemory();
 // Waits for one key without echo from the terminal, dropping first what was typed before;
 // returns at once when standard input is not a terminal or is at end of file.
 void ConWaitKey();
-// Flushes standard output and ends the program at once.
+// Flushes standard output and ends the program at once. With a code other than 0 it first
+// hands the failure notice (when one is set) the text of the last ConPrintf: the message that
+// says why.
 [[noreturn]] void ConExit(int code);
+// Sets the failure notice: a back end whose user may have no terminal to read the message in
+// (the window, started from a desktop entry) shows it its own way too.
+void ConSetFailureNotice(void (*notice)(const char* message));

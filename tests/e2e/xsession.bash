@@ -86,6 +86,8 @@ make_scratch() {
   SCRATCH=$(mktemp -d "${TMPDIR:-/tmp}/planview-e2e.XXXXXX")
   # The remembered settings of these runs stay in the scratch folder, never the user's.
   export PLANVIEW_CONFIG="$SCRATCH/planview.conf"
+  # A start that fails under the virtual server prints its message and opens no box to wait on.
+  export PLANVIEW_MESSAGE_BOX=0
   KEEP_SCRATCH=0
   trap 'stop_viewer; [ "$KEEP_SCRATCH" = 1 ] || rm -rf "$SCRATCH"' EXIT
   [ -x "$PLANVIEW" ] || fail "no planview program in $BIN"

@@ -10,9 +10,11 @@ trap 'rm -rf "$prefix"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 cmake --install "$build" --prefix "$prefix" >/dev/null
 want=(bin/plantool share/doc/planview/README.md share/doc/planview/LICENSE share/man/man1/plantool.1
-      share/mime/packages/planview.xml)
+      share/mime/packages/planview.xml share/icons/hicolor/scalable/apps/planview.svg
+      share/bash-completion/completions/plantool)
 if [ -e "$build/planview" ]; then
-  want+=(bin/planview share/man/man1/planview.1 share/applications/planview.desktop)
+  want+=(bin/planview share/man/man1/planview.1 share/applications/planview.desktop
+         share/bash-completion/completions/planview)
 fi
 for f in "${want[@]}"; do
   [ -s "$prefix/$f" ] || fail "cmake --install left out $f"

@@ -58,9 +58,12 @@ std::string ScratchDir() {
 
 namespace {
 // Every test process keeps the viewer's remembered settings in a scratch file of its own, so no
-// test reads or writes the user's; the programs a test starts inherit it.
+// test reads or writes the user's, and turns off the failure message box; the programs a test
+// starts inherit both.
 [[maybe_unused]] const bool scratch_settings = [] {
   setenv("PLANVIEW_CONFIG", (ScratchDir() + "/planview.conf").c_str(), 1);
+  // A failing planview run with pipes would open a message box where there is a display.
+  setenv("PLANVIEW_MESSAGE_BOX", "0", 1);
   return true;
 }();
 }  // namespace

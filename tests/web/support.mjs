@@ -72,12 +72,14 @@ export function decodePng(png) {
   return out;
 }
 
-const TYPES = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+const TYPES = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
+  '.svg': 'image/svg+xml', '.webmanifest': 'application/manifest+json' };
 
 // Serves the files of `folder` on the loopback address at `base` (a path ending in /) and at
 // the root, as a plain static server does. outside() lists the requests for anything but a
-// file of the folder.
-export function serve(folder, base) {
+// file of the folder; stop() ends it and every connection the browser keeps open to it. port:
+// the one to listen on (default: any free one).
+export function serve(folder, base, port = 0) {
   const outside = [];
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, 'http://127.0.0.1');
@@ -99,10 +101,12 @@ export function serve(folder, base) {
     res.end(fs.readFileSync(file));
   });
   return new Promise((resolve) => {
-    server.listen(0, '127.0.0.1', () => {
+    server.listen(port, '127.0.0.1', () => {
       resolve({
         url: `http://127.0.0.1:${server.address().port}`,
+        port: server.address().port,
         close: () => server.close(),
+        stop: () => new Promise((done) => { server.close(done); server.closeAllConnections(); }),
         outside: () => outside,
       });
     });

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/conlines.h"
@@ -17,6 +18,8 @@
 namespace {
 
 std::FILE* con_out = nullptr;  // where the text goes; null: standard output
+std::string last_text;         // what the last ConPrintf printed, for the failure notice
+void (*failure_notice)(const char*) = nullptr;
 
 std::FILE* Out() { return con_out ? con_out : stdout; }
 
@@ -34,6 +37,7 @@ int ConPrintf(const char* fmt, ...) {
     std::vector<char> text(static_cast<size_t>(n) + 1);
     std::vsnprintf(text.data(), text.size(), fmt, ap2);
     ConLinesPrinted(text.data(), static_cast<size_t>(n));
+    last_text.assign(text.data(), static_cast<size_t>(n));
   }
   va_end(ap2);
   return n;
@@ -122,8 +126,12 @@ void ConWaitKey() {
   tcsetattr(STDIN_FILENO, TCSANOW, &old);
 }
 
+void ConSetFailureNotice(void (*notice)(const char* message)) { failure_notice = notice; }
+
 void ConExit(int code) {
   std::fflush(stdout);
   std::fflush(stderr);
+  // After the text is out, as it was printed: the notice adds to it, never replaces it.
+  if (code != 0 && failure_notice && !last_text.empty()) failure_notice(last_text.c_str());
   std::_Exit(code);
 }

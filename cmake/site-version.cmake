@@ -1,0 +1,23 @@
+# Writes the site's service worker (sw.js) from web/sw.js.in: the list of the site's files and a hash of their contents.
+# Usage: cmake -DSITE=FOLDER -DTEMPLATE=sw.js.in -P site-version.cmake. Every file of FOLDER but
+# sw.js is kept by the worker, and the folder itself (its address opens index.html).
+if(NOT IS_DIRECTORY "${SITE}" OR NOT EXISTS "${TEMPLATE}")
+  message(FATAL_ERROR "usage: cmake -DSITE=FOLDER -DTEMPLATE=sw.js.in -P site-version.cmake")
+endif()
+file(GLOB files RELATIVE "${SITE}" "${SITE}/*")
+list(REMOVE_ITEM files sw.js)
+list(SORT files)
+set(all "")
+set(list "'./'")
+foreach(f ${files})
+  if(IS_DIRECTORY "${SITE}/${f}")
+    continue()
+  endif()
+  file(SHA256 "${SITE}/${f}" h)
+  string(APPEND all "${f} ${h}\n")
+  string(APPEND list ", '${f}'")
+endforeach()
+string(SHA256 hash "${all}")
+string(SUBSTRING "${hash}" 0 16 PV_SITE_HASH)
+set(PV_SITE_FILES "${list}")
+configure_file("${TEMPLATE}" "${SITE}/sw.js" @ONLY)
