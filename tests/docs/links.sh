@@ -8,9 +8,6 @@
 set -u
 
 readme_most_lines=150
-# The documents of the level diff and of a collection's site come with those commands; until a
-# tree holds them, links to them are the only ones allowed to point ahead.
-ahead=(docs/diff.md docs/site.md)
 
 # The anchor a heading gets: lower case, punctuation dropped, spaces to hyphens.
 slug() {
@@ -43,7 +40,6 @@ check_tree() {
       fi
       if [ ! -e "$target" ]; then
         rel="$(realpath -m --relative-to="$root" "$target")"
-        if [[ " ${ahead[*]} " == *" $rel "* ]]; then continue; fi
         echo "${file#"$root"/}: link to $link: no such file"
         bad=1
       elif [ -n "$anchor" ] && ! has_heading "$target" "$anchor"; then
@@ -64,10 +60,9 @@ fail=0
 plant="$(mktemp -d)"
 trap 'rm -rf "$plant"' EXIT
 
-# A sound planted tree passes: links to files, to headings with punctuation, within a file, and
-# to a document that comes with its command.
+# A sound planted tree passes: links to files, to headings with punctuation, within a file.
 mkdir -p "$plant/good/docs"
-printf '# T\n\n![p](docs/p.png) [a](docs/a.md#set-up-on-a-machine) [d](docs/diff.md) [w](https://x.org/y)\n' \
+printf '# T\n\n![p](docs/p.png) [a](docs/a.md#set-up-on-a-machine) [w](https://x.org/y)\n' \
   > "$plant/good/README.md"
 printf '# A\n\n## Set-up on a machine\n\n[back](../README.md) [self](#a) [self2](#set-up-on-a-machine)\n' \
   > "$plant/good/docs/a.md"
