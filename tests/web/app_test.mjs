@@ -11,13 +11,8 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
-import { decodePng, serve } from './support.mjs';
+import { decodePng, serve, env, launchBrowser } from './support.mjs';
 
-const env = (k) => {
-  const v = process.env[k];
-  if (!v) throw new Error(k + ' is not set');
-  return v;
-};
 const SITE = env('PLANVIEW_SITE');
 const PLANTOOL = env('PLANVIEW_PLANTOOL');
 const EXAMPLES = env('PLANVIEW_EXAMPLES');
@@ -44,12 +39,7 @@ let page;
 let server;
 before(async () => {
   server = await serve(first, BASE);
-  browser = await puppeteer.launch({
-    executablePath: '/usr/bin/chromium',
-    headless: 'new',
-    args: [...(process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : []),
-      '--disable-background-networking', '--disable-component-update', '--no-first-run'],
-  });
+  browser = await launchBrowser(puppeteer);
   page = await browser.newPage();
   await page.goto(server.url + BASE);
 });

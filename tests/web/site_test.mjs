@@ -10,13 +10,8 @@ import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
-import { decodePng } from './support.mjs';
+import { decodePng, env, launchBrowser } from './support.mjs';
 
-const env = (k) => {
-  const v = process.env[k];
-  if (!v) throw new Error(k + ' is not set');
-  return v;
-};
 const WEB = env('PLANVIEW_SITE');
 const PLANTOOL = env('PLANVIEW_PLANTOOL');
 const BASE = '/a/server/sub/path/';
@@ -77,12 +72,7 @@ const requests = [];
 
 before(async () => {
   server = await serveTree(SITE, BASE);
-  browser = await puppeteer.launch({
-    executablePath: '/usr/bin/chromium',
-    headless: 'new',
-    args: [...(process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : []),
-      '--disable-background-networking', '--disable-component-update', '--no-first-run'],
-  });
+  browser = await launchBrowser(puppeteer);
 });
 after(async () => {
   if (browser) await browser.close();

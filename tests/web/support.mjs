@@ -112,3 +112,21 @@ export function serve(folder, base, port = 0) {
     });
   });
 }
+
+// A variable the test script sets; a run without it is a mistake, not a skip.
+export function env(k) {
+  const v = process.env[k];
+  if (!v) throw new Error(k + ' is not set');
+  return v;
+}
+
+// Debian's headless Chromium as every page test starts it (no sandbox only as root, which it
+// refuses otherwise), making no requests of its own.
+export function launchBrowser(puppeteer) {
+  return puppeteer.launch({
+    executablePath: '/usr/bin/chromium',
+    headless: 'new',
+    args: [...(process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : []),
+      '--disable-background-networking', '--disable-component-update', '--no-first-run'],
+  });
+}

@@ -11,13 +11,8 @@ import os from 'node:os';
 import path from 'node:path';
 import { WASI } from 'node:wasi';
 import puppeteer from 'puppeteer-core';
-import { decodePng, serve } from './support.mjs';
+import { decodePng, serve, env, launchBrowser } from './support.mjs';
 
-const env = (k) => {
-  const v = process.env[k];
-  if (!v) throw new Error(k + ' is not set');
-  return v;
-};
 const SITE = env('PLANVIEW_SITE');
 const PLANTOOL = env('PLANVIEW_PLANTOOL');
 const LEVELS = env('PLANVIEW_LEVELS');
@@ -76,12 +71,7 @@ const requests = [];  // every URL the pages asked for
 
 before(async () => {
   server = await serve(root, BASE);
-  browser = await puppeteer.launch({
-    executablePath: '/usr/bin/chromium',
-    headless: 'new',
-    args: [...(process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : []),
-      '--disable-background-networking', '--disable-component-update', '--no-first-run'],
-  });
+  browser = await launchBrowser(puppeteer);
 });
 after(async () => {
   if (browser) await browser.close();
