@@ -34,7 +34,8 @@ void Mutate(Tmap* m, const uint8_t* data, size_t size) {
   const uint8_t a = size ? data[size - 1] : 0, b = size > 1 ? data[size - 2] : 0;
   if (m->numwalls) {
     Twall& w = m->wall[b % m->numwalls];
-    if (a & 1) w.x += 64 * (b + 1);
+    // 32-bit wrap explicit: a corner at the edge of the range moves round to the other side.
+    if (a & 1) w.x = static_cast<int32_t>(static_cast<uint32_t>(w.x) + 64u * (b + 1u));
     if (a & 2) w.point2 = static_cast<int16_t>(w.point2 + b - 128);
     if (a & 4) w.nextwall = static_cast<int16_t>(b - 1);
   }
@@ -45,7 +46,10 @@ void Mutate(Tmap* m, const uint8_t* data, size_t size) {
   }
   if (m->numsprites && (a & 16)) --m->numsprites;  // the last record stays in the array, unread
   if (m->numsprites && (a & 32)) m->sprite[b % m->numsprites].lotag ^= 0x8001u;
-  if (m->numsectors && (a & 64)) m->sector[b % m->numsectors].floorz -= 1024;
+  if (m->numsectors && (a & 64)) {
+    int32_t& z = m->sector[b % m->numsectors].floorz;
+    z = static_cast<int32_t>(static_cast<uint32_t>(z) - 1024u);
+  }
   if (m->numsectors && (a & 128)) m->sector[b % m->numsectors].wallptr = static_cast<int16_t>(b * 300);
 }
 
