@@ -1,6 +1,6 @@
 # Installing beyond the programs and their pages: the icon, the bash completions, the web page's folder, and the Debian package (cpack -G DEB).
 
-# The icon is the demo level's plan, drawn by plantool when the programs are built. A cross
+# The icons are the demo level's plan, drawn by plantool when the programs are built. A cross
 # build cannot run its own plantool and names a native one, as it names a native font tool.
 set(PLANVIEW_HOST_PLANTOOL "" CACHE FILEPATH "plantool of a native build, for a cross build's icon")
 if(PLANVIEW_HOST_PLANTOOL)
@@ -15,6 +15,10 @@ set(pv_icon_dir ${CMAKE_BINARY_DIR}/icons)
 set(pv_icon ${pv_icon_dir}/planview.svg)
 pv_draw_icon(icons ${pv_icon_tool} ${pv_icon_dir} ${pv_icon_depends})
 install(FILES ${pv_icon} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps OPTIONAL)
+foreach(n IN LISTS PV_ICON_SIZES)
+  install(FILES ${pv_icon_dir}/${n}x${n}/planview.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${n}x${n}/apps OPTIONAL)
+endforeach()
 
 # bash completions, where bash-completion looks for them (its own folder when it is installed
 # under this prefix, else the usual one under the prefix's data folder).

@@ -87,6 +87,9 @@ plantool diff -|--git --help --json --names
 plantool site e1l1.map -o |sub
 plantool site -|--help --names --title --viewer -o
 plantool demo --collection |sub
+plantool demo -|--collection --help --icon
+plantool demo --icon 1|128 16
+plantool demo --icon 16 |shot.png sub
 planview -|-- --diff --fill --fill= --help --names --version
 planview --diff |E2L2.MAP e1l1.map sub
 planview --names |E2L2.MAP e1l1.map notes.txt plan.svg shot.png sub

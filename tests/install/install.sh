@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # cmake --install puts the programs, a man page for each, the README with the documents it links
-# and the licence, the desktop entry and the MIME type under the prefix, and the installed
+# and the licence, the desktop entry, the MIME type and the icons under the prefix, and the installed
 # plantool runs.
 # Usage: install.sh BUILD_DIR
 set -euo pipefail
@@ -16,8 +16,16 @@ if [ -e "$build/planview" ]; then
   want+=(bin/planview share/man/man1/planview.1 share/applications/planview.desktop
          share/bash-completion/completions/planview)
 fi
+for n in 16 32 48 64 128 256; do
+  want+=("share/icons/hicolor/${n}x$n/apps/planview.png")
+done
 for f in "${want[@]}"; do
   [ -s "$prefix/$f" ] || fail "cmake --install left out $f"
+done
+# Each PNG icon is a picture of its folder's size.
+for n in 16 32 48 64 128 256; do
+  file "$prefix/share/icons/hicolor/${n}x$n/apps/planview.png" | grep -q "PNG image data, $n x $n," ||
+    fail "the ${n}x$n icon is not a $n x $n PNG"
 done
 bash "$(dirname "$0")/../docs/links.sh" "$prefix/share/doc/planview" ||
   fail "the installed README's links do not all resolve"

@@ -21,7 +21,8 @@ for f in usr/bin/planview usr/bin/plantool usr/share/man/man1/planview.1.gz \
          usr/share/doc/planview/LICENSE usr/share/doc/planview/copyright \
          usr/share/doc/planview/changelog.Debian.gz usr/share/applications/planview.desktop \
          usr/share/mime/packages/planview.xml usr/share/icons/hicolor/scalable/apps/planview.svg \
-         usr/share/bash-completion/completions/plantool usr/share/bash-completion/completions/planview; do
+         usr/share/bash-completion/completions/plantool usr/share/bash-completion/completions/planview \
+         usr/share/icons/hicolor/{16x16,32x32,48x48,64x64,128x128,256x256}/apps/planview.png; do
   grep -qx "$f" "$work/list" || fail "the package has no $f"
 done
 # The web page's folder holds every file of the site, whatever the site holds.
