@@ -1,4 +1,4 @@
-// Graphics surface: a 640x480, 16-colour software rasterizer with the drawing operations the plan uses.
+// Graphics surface: a 16-colour software rasterizer on a framebuffer of any set size, with the plan's operations.
 #pragma once
 
 #include <cstdint>

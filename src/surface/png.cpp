@@ -24,28 +24,30 @@ bool EncodeFramebufferPng(std::vector<uint8_t>* out, const char** why) {
     palette[i].blue = static_cast<png_byte>(VgaPalette[i]);
   }
   // The pixels are palette indices already; only the low four bits name a colour.
-  std::vector<png_byte> pixels(static_cast<size_t>(VIDEO_W) * VIDEO_H);
-  for (int y = 0; y < VIDEO_H; ++y)
-    for (int x = 0; x < VIDEO_W; ++x)
-      pixels[static_cast<size_t>(y) * VIDEO_W + x] = static_cast<png_byte>(VideoRam[y][x] & 15);
+  const int w = VideoW, h = VideoH;
+  std::vector<png_byte> pixels(static_cast<size_t>(w) * static_cast<size_t>(h));
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      pixels[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] =
+          static_cast<png_byte>(VideoRam[y][x] & 15);
 
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
-  image.width = VIDEO_W;
-  image.height = VIDEO_H;
+  image.width = static_cast<png_uint_32>(w);
+  image.height = static_cast<png_uint_32>(h);
   image.format = PNG_FORMAT_RGB_COLORMAP;
   image.colormap_entries = 16;
   // Room for the largest stream libpng can make of this image, so one compression pass does;
   // the size is asked for only if that bound ever proves short.
   png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(image);
   out->resize(static_cast<size_t>(size));
-  bool wrote = png_image_write_to_memory(&image, out->data(), &size, 0, pixels.data(), VIDEO_W,
+  bool wrote = png_image_write_to_memory(&image, out->data(), &size, 0, pixels.data(), w,
                                          palette) != 0;
   if (!wrote && size > out->size()) {
     png_image_free(&image);
     out->resize(static_cast<size_t>(size));
-    wrote = png_image_write_to_memory(&image, out->data(), &size, 0, pixels.data(), VIDEO_W,
+    wrote = png_image_write_to_memory(&image, out->data(), &size, 0, pixels.data(), w,
                                       palette) != 0;
   }
   if (!wrote) {

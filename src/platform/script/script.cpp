@@ -24,8 +24,8 @@ void ScriptSet(const std::vector<ScriptStep>& s) {
   next_step = 0;
   reads = 0;
   KeyQueueClear();
-  cur_x = 320;
-  cur_y = 240;
+  cur_x = VideoCentreX();
+  cur_y = VideoCentreY();
   cur_b = 0;
   cur_shift = 0;
   wheel = 0;

@@ -1,4 +1,4 @@
-// The window that shows the framebuffer: 640x480 at a whole scale, letterboxed, in the VGA palette.
+// The window that shows the framebuffer (640x480 or larger) at a whole scale, letterboxed, in the VGA palette.
 #include "platform/sdl/window.h"
 
 #include <SDL.h>
@@ -79,9 +79,9 @@ void Upload() {
   void* pixels = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(win.texture.get(), nullptr, &pixels, &pitch) != 0) return;
-  for (int y = 0; y < VIDEO_H; ++y) {
+  for (int y = 0; y < VideoH; ++y) {
     auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + static_cast<ptrdiff_t>(y) * pitch);
-    for (int x = 0; x < VIDEO_W; ++x) row[x] = 0xFF000000u | VgaPalette[VideoRam[y][x] & 15];
+    for (int x = 0; x < VideoW; ++x) row[x] = 0xFF000000u | VgaPalette[VideoRam[y][x] & 15];
   }
   SDL_UnlockTexture(win.texture.get());
 }
@@ -91,7 +91,7 @@ void Show() {
   int out_w = 0, out_h = 0;
   if (SDL_GetRendererOutputSize(r, &out_w, &out_h) != 0) return;
   Letterbox box = LetterboxFor(out_w, out_h);
-  SDL_Rect dst{box.left, box.top, VIDEO_W * box.scale, VIDEO_H * box.scale};
+  SDL_Rect dst{box.left, box.top, VideoW * box.scale, VideoH * box.scale};
   SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
   SDL_RenderClear(r);
   SDL_RenderCopy(r, win.texture.get(), nullptr, &dst);
@@ -138,18 +138,18 @@ int DisplayOpen(const char* title, const char** why) {
   // event: ours is also seen by long work between its steps.
   CatchTerminate();
 
-  SDL_Rect usable{0, 0, VIDEO_W, VIDEO_H};
+  SDL_Rect usable{0, 0, VideoW, VideoH};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
   const int scale = FitScale(usable.w, usable.h);
   win.window.reset(SDL_CreateWindow(FullTitle(title).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                    VIDEO_W * scale, VIDEO_H * scale,
+                                    VideoW * scale, VideoH * scale,
                                     SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
   if (!win.window) return Fail(why);
   win.renderer.reset(SDL_CreateRenderer(win.window.get(), -1, 0));
   if (!win.renderer) win.renderer.reset(SDL_CreateRenderer(win.window.get(), -1, SDL_RENDERER_SOFTWARE));
   if (!win.renderer) return Fail(why);
   win.texture.reset(SDL_CreateTexture(win.renderer.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                      VIDEO_W, VIDEO_H));
+                                      VideoW, VideoH));
   if (!win.texture) return Fail(why);
   SDL_SetTextureScaleMode(win.texture.get(), SDL_ScaleModeNearest);
 
@@ -184,7 +184,7 @@ void DisplayPresent() {
 bool DisplayIsOpen() { return win.window != nullptr; }
 
 void DisplayPointToScreen(int wx, int wy, int16_t* x, int16_t* y) {
-  int win_w = VIDEO_W, win_h = VIDEO_H, out_w = VIDEO_W, out_h = VIDEO_H;
+  int win_w = VideoW, win_h = VideoH, out_w = VideoW, out_h = VideoH;
   if (win.window) SDL_GetWindowSize(win.window.get(), &win_w, &win_h);
   if (!win.renderer || SDL_GetRendererOutputSize(win.renderer.get(), &out_w, &out_h) != 0) {
     out_w = win_w;
