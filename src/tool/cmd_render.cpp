@@ -203,7 +203,7 @@ const Command& RenderCommand() {
       "                [--sprite-level L] [--wall-level L] [--method walls|sectors]\n"
       "                [--select N] [--pick KIND:N] [--links KIND:N]\n"
       "                [--find QUERY [--match K]] [--clip] [--fit] [--status X,Y]\n"
-      "                [--help-screen] [--labels sectors|walls] [--names FILE]\n",
+      "                [--help-screen] [--labels sectors|walls] [--names FILE] [--size WxH]\n",
       "the screen right after start-up, as a 16-colour PNG",
       "Draws the screen as planview shows it right after start-up, pixel for pixel.\n"
       "--centre and --scale are set first, then the --zoom steps are taken from there.\n"
@@ -228,7 +228,9 @@ const Command& RenderCommand() {
       "  --help-screen         the help panel (F1) over it all\n"
       "  --labels sectors|walls  the labels of t: sector numbers and tags (t once), and\n"
       "                        wall numbers too (t twice)\n"
-      "  --names FILE          tile names (default: names.h here, else beside the map)\n",
+      "  --names FILE          tile names (default: names.h here, else beside the map)\n"
+      "  --size WxH            the screen in pixels, 640..7680 by 480..4320 (default 640x480):\n"
+      "                        the plan area is the screen less the classic margins\n",
       {{"-o", true, nullptr},
        {"--centre", true, "--center"},
        {"--scale", true, nullptr},
@@ -246,7 +248,8 @@ const Command& RenderCommand() {
        {"--status", true, nullptr},
        {"--help-screen", false, nullptr},
        {"--labels", true, nullptr},
-       {"--names", true, nullptr}},
+       {"--names", true, nullptr},
+       {"--size", true, nullptr}},
       CmdRender,
       std::string("  0  done\n") + EXITS_USAGE + EXITS_INPUT + EXITS_OUTPUT,
       "plantool render MAP -o OUT.png [OPTION]...\n"};
