@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "interaction/fill.h"
 #include "interaction/mainloop.h"
 #include "interaction/mouseu.h"
 #include "interaction/help.h"
@@ -14,6 +15,7 @@
 #include "platform/console.h"
 #include "platform/display.h"
 #include "platform/files.h"
+#include "platform/format.h"
 #include "stats/stats.h"
 #include "surface/graph.h"
 #include "view/start.h"
@@ -70,7 +72,8 @@ bool AnswerOption(int argc, char** argv) {
 
 ViewerArgs ReadViewerArgs(int argc, char** argv) {
   ViewerArgs a{"e1l1.map", nullptr, false};
-  constexpr std::string_view NAMES = "--names", NAMES_IS = "--names=";
+  constexpr std::string_view NAMES = "--names", NAMES_IS = "--names=", FILL = "--fill",
+                             FILL_IS = "--fill=";
   int at = 1;
   for (; at < argc; ++at) {
     const std::string_view word = argv[at];
@@ -82,6 +85,14 @@ ViewerArgs ReadViewerArgs(int argc, char** argv) {
       a.names = argv[++at];
     } else if (word.substr(0, NAMES_IS.size()) == NAMES_IS) {
       a.names = argv[at] + NAMES_IS.size();
+    } else if (word == FILL) {
+      a.fill = 0;
+    } else if (word.substr(0, FILL_IS.size()) == FILL_IS) {
+      int64_t n = 0;
+      if (ParseInteger(word.substr(FILL_IS.size()), 1, FILL_FACTOR_MAX, &n))
+        a.fill = static_cast<int>(n);
+      else
+        a.fill_bad = argv[at];
     } else {
       break;
     }
@@ -106,6 +117,10 @@ void Init(int argc, char** argv, Tmap** map, const ViewSettings& settings) {
   if (args.names_missing) {
     ConPrintf("--names needs a file");
     ConExit(3);
+  }
+  if (args.fill_bad) {
+    ConPrintf("--fill=N takes 1..%d, not %s", FILL_FACTOR_MAX, args.fill_bad + 7);
+    ConExit(2);
   }
   element = LoadNamesFor(args.names, filename);
   if (Verbose) ConPrintf("Showing %s\n", filename);

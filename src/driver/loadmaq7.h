@@ -14,6 +14,8 @@ struct ViewerArgs {
   const char* map;       // the map file
   const char* names;     // the tile names' file given, or null (the search order decides)
   bool names_missing;    // a last "--names" without its file
+  int fill = -1;         // --fill: 0 (the factor from the display), --fill=N: N; -1 not given
+  const char* fill_bad = nullptr;  // a --fill=... that is not 1..8, as given
 };
 ViewerArgs ReadViewerArgs(int argc, char** argv);
 // ReadViewerArgs's map file.

@@ -37,3 +37,12 @@ void DisplayClose();
 void DisplayPresent();
 // Sets the window title's file part (before DisplayOpen).
 void DisplaySetTitle(const char* title);
+
+// ---- Fill mode: the framebuffer sized from the window ----
+
+// The window's drawable pixels into *w, *h; false when there is no window to fill.
+bool DisplayDrawableSize(int* w, int* h);
+// The height in pixels of the display the window is on, 0 when unknown.
+int DisplayScreenHeight();
+// True once after the window's size changed: any number of changes since the last call are one.
+bool DisplayTakeResize();

@@ -261,6 +261,15 @@ void closegraph() {
   }
 }
 
+bool ResizeGraph(int w, int h) {
+  if (!Work || !SetVideoSize(w, h)) return false;
+  for (int y = 0; y < VideoH; ++y) Work->rows[y] = VideoRam[y];
+  const ClipRect clip = GetClipRect();
+  RestoreClipRect(clip);  // cut to the new screen, or the whole of it
+  VideoDirty = true;
+  return true;
+}
+
 void cleardevice() {
   if (!SurfaceReady()) return;
   ClearFramebuffer();

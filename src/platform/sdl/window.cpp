@@ -42,6 +42,8 @@ struct Window {
   std::unique_ptr<SDL_Renderer, RendererDeleter> renderer;
   std::unique_ptr<SDL_Texture, TextureDeleter> texture;
   bool repaint = false;  // the picture must be shown again though the framebuffer did not change
+  bool resized = false;  // the window's size changed since DisplayTakeResize last asked
+  int tex_w = 0, tex_h = 0;  // the texture's size: the framebuffer's when it was made
   int frame_ms = 16;
 };
 
@@ -75,7 +77,20 @@ int Fail(const char** why) {
   return -1;
 }
 
+// A texture of the framebuffer's size, made again when fill mode changed that size.
+bool SizeTexture() {
+  if (win.texture && win.tex_w == VideoW && win.tex_h == VideoH) return true;
+  win.texture.reset(SDL_CreateTexture(win.renderer.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                      VideoW, VideoH));
+  if (!win.texture) return false;
+  SDL_SetTextureScaleMode(win.texture.get(), SDL_ScaleModeNearest);
+  win.tex_w = VideoW;
+  win.tex_h = VideoH;
+  return true;
+}
+
 void Upload() {
+  if (!SizeTexture()) return;
   void* pixels = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(win.texture.get(), nullptr, &pixels, &pitch) != 0) return;
@@ -148,10 +163,8 @@ int DisplayOpen(const char* title, const char** why) {
   win.renderer.reset(SDL_CreateRenderer(win.window.get(), -1, 0));
   if (!win.renderer) win.renderer.reset(SDL_CreateRenderer(win.window.get(), -1, SDL_RENDERER_SOFTWARE));
   if (!win.renderer) return Fail(why);
-  win.texture.reset(SDL_CreateTexture(win.renderer.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                      VideoW, VideoH));
-  if (!win.texture) return Fail(why);
-  SDL_SetTextureScaleMode(win.texture.get(), SDL_ScaleModeNearest);
+  win.texture.reset();
+  if (!SizeTexture()) return Fail(why);
 
   SDL_DisplayMode mode;
   int display = SDL_GetWindowDisplayIndex(win.window.get());
@@ -182,6 +195,30 @@ void DisplayPresent() {
 }
 
 bool DisplayIsOpen() { return win.window != nullptr; }
+
+void DisplayNoteResize() {
+  win.resized = true;
+  win.repaint = true;
+}
+
+bool DisplayDrawableSize(int* w, int* h) {
+  *w = VideoW;
+  *h = VideoH;
+  return win.renderer && SDL_GetRendererOutputSize(win.renderer.get(), w, h) == 0;
+}
+
+int DisplayScreenHeight() {
+  SDL_DisplayMode mode;
+  const int display = win.window ? SDL_GetWindowDisplayIndex(win.window.get()) : 0;
+  if (SDL_GetDesktopDisplayMode(display < 0 ? 0 : display, &mode) != 0) return 0;
+  return mode.h;
+}
+
+bool DisplayTakeResize() {
+  const bool was = win.resized;
+  win.resized = false;
+  return was;
+}
 
 void DisplayPointToScreen(int wx, int wy, int16_t* x, int16_t* y) {
   int win_w = VideoW, win_h = VideoH, out_w = VideoW, out_h = VideoH;

@@ -44,6 +44,15 @@ void DisplayPresent() {
 
 void DisplaySetTitle(const char* title) { file_title = title ? title : ""; }
 
+// The page does not fill yet: its canvas is the classic screen.
+bool DisplayDrawableSize(int* w, int* h) {
+  *w = VIDEO_W;
+  *h = VIDEO_H;
+  return false;
+}
+int DisplayScreenHeight() { return 0; }
+bool DisplayTakeResize() { return false; }
+
 // The page's side: the pixels, whether a new picture waits (taking it), the title's file part.
 WEB_EXPORT("pv_screen") const uint32_t* WebScreen() { return rgba.data(); }
 WEB_EXPORT("pv_screen_fresh") int WebScreenFresh() {

@@ -89,6 +89,11 @@ bool WebInputWaiting() { return !Queue().empty(); }
 
 void PointerReset() { PointerHidesReset(); }  // the buttons and the position stay
 
+void PointerScreenResized(int old_w, int old_h) {
+  ptr.x = PointerRescale(ptr.x, old_w, VideoW);
+  ptr.y = PointerRescale(ptr.y, old_h, VideoH);
+}
+
 void PointerRead(int16_t* buttons, int16_t* x, int16_t* y) {
   // The events waiting join this reading as far as FoldPointerEvents lets them: a click
   // within one frame still gives its press and its release to two readings.
