@@ -38,6 +38,9 @@ constexpr const char* HELP_TEXT =
     "\n"
     "Options:\n"
     "  --names FILE  read the tile names from FILE\n"
+    "  --fill        start in fill mode (F11): the screen as large as the window, by\n"
+    "                the display's factor (1 up to 1200 rows, 2 up to 2400, ...)\n"
+    "  --fill=N      the same with the factor N, 1..8\n"
     "  --help        print this help and exit\n"
     "  --version     print the version and exit\n"
     "\n"
@@ -47,7 +50,7 @@ constexpr const char* HELP_TEXT =
     "Exit status:\n"
     "  0  the viewer was left\n"
     "  1  not enough memory\n"
-    "  2  the window could not be opened\n"
+    "  2  the window could not be opened, or --fill=N was not 1..8\n"
     "  3  the map file or the tile names cannot be opened\n";
 
 }  // namespace
