@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 // The classic screen, and the sizes SetVideoSize takes (each side on its own).
 constexpr int VIDEO_W = 640, VIDEO_H = 480;
@@ -21,6 +22,14 @@ extern int VideoW, VideoH;  // the framebuffer's size, 640x480 until SetVideoSiz
 bool SetVideoSize(int w, int h);
 // The framebuffer's bytes, one per pixel: VideoRam[0] holds them all, row after row.
 inline size_t VideoBytes() { return static_cast<size_t>(VideoW) * static_cast<size_t>(VideoH); }
+// The rows a present must convert and send: those from first to last (inclusive) differ from
+// *shown, the copy of the frame presented last, which is brought up to date. All rows when
+// *shown is not of the framebuffer's size (the first present, a new size, a new texture); false
+// when none changed.
+struct RowBand {
+  int first, last;
+};
+bool TakeChangedRows(std::vector<uint8_t>* shown, RowBand* band);
 // The screen's centre, where the pointer starts and is reset to: (320, 240) on the classic screen.
 inline int16_t VideoCentreX() { return static_cast<int16_t>(VideoW / 2); }
 inline int16_t VideoCentreY() { return static_cast<int16_t>(VideoH / 2); }

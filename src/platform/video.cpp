@@ -12,6 +12,27 @@ std::vector<uint8_t> larger;         // any other size
 VideoRows VideoRam{classic, VIDEO_W};
 int VideoW = VIDEO_W, VideoH = VIDEO_H;
 
+bool TakeChangedRows(std::vector<uint8_t>* shown, RowBand* band) {
+  const size_t w = static_cast<size_t>(VideoW);
+  if (shown->size() != VideoBytes()) {
+    shown->assign(VideoRam[0], VideoRam[0] + VideoBytes());
+    *band = {0, VideoH - 1};
+    return true;
+  }
+  int first = -1, last = -1;
+  for (int y = 0; y < VideoH; ++y) {
+    uint8_t* was = shown->data() + static_cast<size_t>(y) * w;
+    if (std::memcmp(was, VideoRam[y], w) != 0) {
+      std::memcpy(was, VideoRam[y], w);
+      if (first < 0) first = y;
+      last = y;
+    }
+  }
+  if (first < 0) return false;
+  *band = {first, last};
+  return true;
+}
+
 bool SetVideoSize(int w, int h) {
   if (w < VIDEO_MIN_W || w > VIDEO_MAX_W || h < VIDEO_MIN_H || h > VIDEO_MAX_H) return false;
   if (w == VIDEO_W && h == VIDEO_H) {

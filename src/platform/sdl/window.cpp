@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <memory>
+#include <vector>
 #include <string>
 
 #include "platform/display.h"
@@ -44,6 +45,8 @@ struct Window {
   bool repaint = false;  // the picture must be shown again though the framebuffer did not change
   bool resized = false;  // the window's size changed since DisplayTakeResize last asked
   int tex_w = 0, tex_h = 0;  // the texture's size: the framebuffer's when it was made
+  std::vector<uint8_t> shown;   // the frame the texture holds, to send only the rows that changed
+  std::vector<uint32_t> band;   // those rows in the texture's pixels
   int frame_ms = 16;
 };
 
@@ -84,21 +87,27 @@ bool SizeTexture() {
                                       VideoW, VideoH));
   if (!win.texture) return false;
   SDL_SetTextureScaleMode(win.texture.get(), SDL_ScaleModeNearest);
+  win.shown.clear();  // a new texture holds nothing yet
   win.tex_w = VideoW;
   win.tex_h = VideoH;
   return true;
 }
 
+// Only the rows that changed since the last present are converted and sent: a status line that
+// follows the pointer sends its ten rows, not the whole of a large screen.
 void Upload() {
   if (!SizeTexture()) return;
-  void* pixels = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(win.texture.get(), nullptr, &pixels, &pitch) != 0) return;
-  for (int y = 0; y < VideoH; ++y) {
-    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + static_cast<ptrdiff_t>(y) * pitch);
-    for (int x = 0; x < VideoW; ++x) row[x] = 0xFF000000u | VgaPalette[VideoRam[y][x] & 15];
+  RowBand rows{};
+  if (!TakeChangedRows(&win.shown, &rows)) return;
+  const int n = rows.last - rows.first + 1;
+  win.band.resize(static_cast<size_t>(VideoW) * static_cast<size_t>(n));
+  for (int y = 0; y < n; ++y) {
+    uint32_t* row = win.band.data() + static_cast<size_t>(y) * static_cast<size_t>(VideoW);
+    const uint8_t* from = VideoRam[rows.first + y];
+    for (int x = 0; x < VideoW; ++x) row[x] = 0xFF000000u | VgaPalette[from[x] & 15];
   }
-  SDL_UnlockTexture(win.texture.get());
+  const SDL_Rect rect{0, rows.first, VideoW, n};
+  if (SDL_UpdateTexture(win.texture.get(), &rect, win.band.data(), VideoW * 4) != 0) win.shown.clear();
 }
 
 void Show() {

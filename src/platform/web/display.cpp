@@ -9,6 +9,7 @@ namespace {
 bool open = false;
 bool fresh = false;              // a picture waits that the page has not painted
 std::string file_title;          // the file part of the title, from DisplaySetTitle
+std::vector<uint8_t> shown;      // the frame rgba holds
 std::vector<uint32_t> rgba(static_cast<size_t>(VIDEO_W) * VIDEO_H);  // what the canvas shows, bytes R, G, B, A
                                                                     // in memory order
 }  // namespace
@@ -32,12 +33,20 @@ void DisplayPresent() {
       const uint32_t c = VgaPalette[i];
       colour[i] = 0xFF000000u | (c & 0xFFu) << 16 | (c & 0xFF00u) | (c >> 16 & 0xFFu);
     }
-    const size_t n = static_cast<size_t>(VideoW) * static_cast<size_t>(VideoH);
-    if (rgba.size() != n) rgba.assign(n, 0);
-    const uint8_t* from = &VideoRam[0][0];
-    uint32_t* to = rgba.data();
-    for (size_t i = 0; i < n; ++i) to[i] = colour[from[i] & 15];
-    fresh = true;
+    // Only the rows that changed since the last present are converted.
+    if (rgba.size() != VideoBytes()) {
+      rgba.assign(VideoBytes(), 0);
+      shown.clear();
+    }
+    RowBand rows{};
+    if (TakeChangedRows(&shown, &rows)) {
+      const size_t w = static_cast<size_t>(VideoW);
+      const uint8_t* from = VideoRam[rows.first];
+      uint32_t* to = rgba.data() + static_cast<size_t>(rows.first) * w;
+      const size_t n = static_cast<size_t>(rows.last - rows.first + 1) * w;
+      for (size_t i = 0; i < n; ++i) to[i] = colour[from[i] & 15];
+      fresh = true;
+    }
   }
   VideoDirty = false;
 }
