@@ -203,7 +203,7 @@ const Command& RenderCommand() {
       "                [--sprite-level L] [--wall-level L] [--method walls|sectors]\n"
       "                [--select N] [--pick KIND:N] [--links KIND:N]\n"
       "                [--find QUERY [--match K]] [--clip] [--fit] [--status X,Y]\n"
-      "                [--help-screen] [--labels sectors|walls] [--names FILE] [--size WxH]\n",
+      "                [--help-screen] [--labels sectors|walls] [--names FILE]\n",
       "the screen right after start-up, as a 16-colour PNG",
       "Draws the screen as planview shows it right after start-up, pixel for pixel.\n"
       "--centre and --scale are set first, then the --zoom steps are taken from there.\n"
