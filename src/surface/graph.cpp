@@ -96,6 +96,7 @@ void Octant(int64_t cx, int64_t cy, int64_t radius, int ex, int ey, bool swap, u
 // octants' own walk from column offset 0, all eight mirror images plotted at each step.
 void WholeCircle(int cx, int cy, int radius, uint8_t c) {
   const bool thick = Drawing.thickness == LT_THICK;
+  const ptrdiff_t row = VideoW;  // read once: the byte writes below could be writing it
   int x = 0, y = radius, d = 1 - radius;
   for (; x <= y; ++x) {
     for (int sx = -1; sx <= 1; sx += 2)
@@ -105,8 +106,8 @@ void WholeCircle(int cx, int cy, int radius, uint8_t c) {
         *a = c;
         *b = c;
         if (thick) {
-          a[-VideoW] = c;
-          a[VideoW] = c;
+          a[-row] = c;
+          a[row] = c;
           b[-1] = c;
           b[1] = c;
         }
