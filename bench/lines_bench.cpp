@@ -110,7 +110,7 @@ void BM_SurfaceSolid(benchmark::State& state) { SurfaceLines(state, LS_SOLID); }
 void BM_SurfaceDotted(benchmark::State& state) { SurfaceLines(state, LS_DOTTED); }
 
 void BM_SdlSoftwareRenderer(benchmark::State& state) {
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(VideoRam, VIDEO_W, VIDEO_H, 8, VIDEO_W,
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(VideoRam[0], VIDEO_W, VIDEO_H, 8, VIDEO_W,
                                                             SDL_PIXELFORMAT_INDEX8);
   if (!surface) {
     state.SkipWithError(SDL_GetError());

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "interaction/fill.h"
 #include "interaction/inspect.h"
 #include "interaction/mainloop.h"
 #include "interaction/navigate.h"
@@ -16,6 +17,7 @@
 #include "map/mapio.h"
 #include "names/nameh.h"
 #include "platform/console.h"
+#include "platform/display.h"
 #include "platform/keyboard.h"
 #include "platform/keymap.h"
 #include "platform/script.h"
@@ -159,9 +161,14 @@ ScriptStep Decode(const uint8_t* b) {
     for (int v = b[4] * 397; v > 0; v /= 10) s.keys.push_back('0' + v % 10);
     if (which & 1) s.keys.push_back(13);
   } else if (which < 254) {
-    static const int fkeys[] = {scan::F1, scan::F5, scan::HOME};  // help, reload, fit
+    static const int fkeys[] = {scan::F1, scan::F5, scan::HOME, scan::F11};  // help, reload, fit, fill
     s.keys.push_back(0);
-    s.keys.push_back(fkeys[which % 3]);
+    s.keys.push_back(fkeys[which % 4]);
+  } else if (which == 254) {
+    // The window resized, from nothing to past the largest screen, on a display of any height.
+    s.resize_w = b[1] * 33;
+    s.resize_h = b[2] * 18;
+    s.display_h = b[4] * 20;
   } else if (which == 255) {
     s.keys.push_back(27);  // leaves early
   }
@@ -203,6 +210,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ConHome();  // the text cursor of the last input would move this one's text
   ResetStats();
   ResetInput();
+  Fill = FillState{};
   ScriptSet(steps);
   StartView(map);
   InitMouse();
@@ -233,6 +241,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (Screen.scalex < 2 || Screen.scalex > MAXSCALE || Screen.scalex != Screen.scaley) {
     fprintf(stderr, "input_fuzz: scale %d,%d out of its bounds\n", Screen.scalex, Screen.scaley);
+    abort();
+  }
+  // The plan area follows the screen, which is the classic one unless fill is on.
+  if (Screen.mapright != VideoW - 6 || Screen.mapbottom != VideoH - 101 ||
+      (!Fill.on && (VideoW != VIDEO_W || VideoH != VIDEO_H))) {
+    fprintf(stderr, "input_fuzz: screen %dx%d with the plan area to %d,%d (fill %d)\n", VideoW, VideoH,
+            Screen.mapright, Screen.mapbottom, Fill.on ? 1 : 0);
     abort();
   }
   closegraph();

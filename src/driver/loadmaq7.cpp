@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "interaction/diffview.h"
+#include "interaction/fill.h"
 #include "interaction/mainloop.h"
 #include "interaction/mouseu.h"
 #include "interaction/help.h"
@@ -16,6 +17,7 @@
 #include "platform/console.h"
 #include "platform/display.h"
 #include "platform/files.h"
+#include "platform/format.h"
 #include "stats/stats.h"
 #include "surface/graph.h"
 #include "view/start.h"
@@ -42,6 +44,9 @@ constexpr const char* HELP_TEXT =
     "  --diff OLDFILE  draw what changed from OLDFILE to MAPFILE: the same grey, added\n"
     "                green, removed red, moved or changed yellow; ] and [ step through\n"
     "                the changes, v shows OLDFILE\n"
+    "  --fill        start in fill mode (F11): the screen as large as the window, by\n"
+    "                the display's factor (1 up to 1200 rows, 2 up to 2400, ...)\n"
+    "  --fill=N      the same with the factor N, 1..8\n"
     "  --help        print this help and exit\n"
     "  --version     print the version and exit\n"
     "\n"
@@ -51,7 +56,7 @@ constexpr const char* HELP_TEXT =
     "Exit status:\n"
     "  0  the viewer was left\n"
     "  1  not enough memory\n"
-    "  2  the window could not be opened\n"
+    "  2  the window could not be opened, or --fill=N was not 1..8\n"
     "  3  the map file, the --diff file or the tile names cannot be opened\n";
 
 }  // namespace
@@ -78,6 +83,7 @@ ViewerArgs ReadViewerArgs(int argc, char** argv) {
   ViewerArgs a{"e1l1.map", nullptr, false};
   constexpr std::string_view NAMES = "--names", NAMES_IS = "--names=";
   constexpr std::string_view DIFF = "--diff", DIFF_IS = "--diff=";
+  constexpr std::string_view FILL = "--fill", FILL_IS = "--fill=";
   int at = 1;
   for (; at < argc; ++at) {
     const std::string_view word = argv[at];
@@ -97,6 +103,14 @@ ViewerArgs ReadViewerArgs(int argc, char** argv) {
       a.diff = argv[++at];
     } else if (word.substr(0, DIFF_IS.size()) == DIFF_IS) {
       a.diff = argv[at] + DIFF_IS.size();
+    } else if (word == FILL) {
+      a.fill = 0;
+    } else if (word.substr(0, FILL_IS.size()) == FILL_IS) {
+      int64_t n = 0;
+      if (ParseInteger(word.substr(FILL_IS.size()), 1, FILL_FACTOR_MAX, &n))
+        a.fill = static_cast<int>(n);
+      else
+        a.fill_bad = argv[at];
     } else {
       break;
     }
@@ -125,6 +139,10 @@ void Init(int argc, char** argv, Tmap** map, const ViewSettings& settings) {
   if (args.diff_missing) {
     ConPrintf("--diff needs a file");
     ConExit(3);
+  }
+  if (args.fill_bad) {
+    ConPrintf("--fill=N takes 1..%d, not %s", FILL_FACTOR_MAX, args.fill_bad + 7);
+    ConExit(2);
   }
   element = LoadNamesFor(args.names, filename);
   if (Verbose) ConPrintf("Showing %s\n", filename);

@@ -17,6 +17,8 @@ struct ViewerArgs {
   bool names_missing;    // a last "--names" without its file
   const char* diff = nullptr;  // --diff OLD: the level NEW is compared with, or null
   bool diff_missing = false;   // a last "--diff" without its file
+  int fill = -1;         // --fill: 0 (the factor from the display), --fill=N: N; -1 not given
+  const char* fill_bad = nullptr;  // a --fill=... that is not 1..8, as given
 };
 ViewerArgs ReadViewerArgs(int argc, char** argv);
 // ReadViewerArgs's map file.

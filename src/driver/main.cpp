@@ -1,5 +1,6 @@
 // planview's entry: start-up, the interactive run, shut-down.
 #include "driver/loadmaq7.h"
+#include "interaction/fill.h"
 #include "interaction/navigate.h"
 #include "interaction/overlays.h"
 #include "interaction/planlabels.h"
@@ -16,6 +17,11 @@ int main(int argc, char** argv) {
   Labels.mode = LabelModeSetting();
   DrawOverlay(map, OVERLAY_LABELS);
   StartNavigation(map, args.map, SettingGetBool("status", false), args.names);
+  // Fill mode from the start: asked for, or remembered (the factor then from the display).
+  if (args.fill >= 0)
+    FillStart(map, args.fill);
+  else if (SettingGetBool(FILL_SETTING, false))
+    FillStart(map, 0);
   Exec(map);
   Terminate(map);
   return 0;

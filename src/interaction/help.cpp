@@ -40,10 +40,13 @@ const std::vector<std::string>& HelpLines() {
       "v              show OLD or NEW, the changes' marks staying (--diff)",
       "F1             this help (any key or click closes it)",
       "F5             reload the map and its tile names, then watch the file",
+      "F11            fill: the plan on the whole window; again: 640x480",
   };
   // The page has no window to close and no file to watch: its F5 reads what it was given again.
   static const std::vector<std::string> page = [] {
-    std::vector<std::string> p = lines;
+    std::vector<std::string> p;
+    for (const std::string& line : lines)
+      if (line.rfind("F11 ", 0) != 0) p.push_back(line);  // the page's canvas is the classic screen
     for (std::string& line : p) {
       if (line.rfind("Esc ", 0) == 0)
         line = "Esc            leave: the report shows under the screen";

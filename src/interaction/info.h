@@ -59,6 +59,6 @@ std::vector<InfoLine> LayOutInfo(const InfoRecord& info, size_t columns);
 
 // The four information lines of a wall or a sector as the strip shows them (`columns` wide).
 std::vector<std::string> WallInfoLines(const Tmap* map, int32_t wall,
-                                       size_t columns = STRIP_COLUMNS);
+                                       size_t columns = StripColumns());
 std::vector<std::string> SectorInfoLines(const Tmap* map, int32_t sector, int32_t sprites = -1,
-                                         size_t columns = STRIP_COLUMNS);
+                                         size_t columns = StripColumns());

@@ -2,6 +2,7 @@
 #include "interaction/mainloop.h"
 
 #include "interaction/diffview.h"
+#include "interaction/fill.h"
 #include "interaction/help.h"
 #include "interaction/info.h"
 #include "interaction/inspect.h"
@@ -33,6 +34,8 @@ constexpr int16_t KEY_TAB = 9, KEY_LINKS = 'l', KEY_FIND = 'f', KEY_NEXT = 'n', 
 // The navigation keys.
 constexpr int16_t KEY_CLIP = 'x', KEY_STATUS = 'c', KEY_HOME = 256 + scan::HOME,
                   KEY_HELP = 256 + scan::F1, KEY_RELOAD = 256 + scan::F5;
+// Fill mode: the screen as large as the window (389).
+constexpr int16_t KEY_FILL = 256 + scan::F11;
 // The labels over the plan.
 constexpr int16_t KEY_LABELS = 't';
 // The diff's keys (planview --diff).
@@ -118,6 +121,7 @@ bool MainLoopPass(Tmap* map) {
 
   if (HelpPanel.open) return HelpPass(map, k);
   HelpPanel.lastbuttons = Mouseb;
+  FillFollowWindow(map);  // the window's resizes since the last pass, as one
 
   // While the find prompt is open every key goes to it, and no key command runs; the pointer
   // codes still do. Closing the window still leaves.
@@ -285,6 +289,9 @@ bool MainLoopPass(Tmap* map) {
       HideMouse();
       DrawOverlay(map, OVERLAY_HELP);
       ShowMouse();
+      break;
+    case KEY_FILL:
+      FillToggle(map);
       break;
     case KEY_RELOAD:
       FileWatch.watching = !FileWatch.page;  // from now on the file is watched too (not in the page)

@@ -1,6 +1,7 @@
 // Pointer wrapper and input codes: the four pointer services, and keys and buttons folded into one code per poll.
 #include "interaction/mouseu.h"
 
+#include "platform/display.h"
 #include "platform/keyboard.h"
 #include "platform/pointer.h"
 
@@ -80,8 +81,8 @@ int16_t GetInput() {
 }
 
 void ResetInput() {
-  Mousex = 320;
-  Mousey = 240;
+  Mousex = VideoCentreX();
+  Mousey = VideoCentreY();
   Mouseb = 0;
   Dragmap = 0;
   oldmouseb = 0;

@@ -132,7 +132,7 @@ std::string StatusText(const Tmap* map, int16_t x, int16_t y) {
       at + "  sec " + sec + scale + Format("  levels %d,%d", levels[0], levels[1]) + tail,
   };
   for (const std::string& f : forms)
-    if (f.size() <= STRIP_COLUMNS) return f;
+    if (f.size() <= StripColumns()) return f;
   return forms[2];
 }
 

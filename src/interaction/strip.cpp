@@ -4,13 +4,16 @@
 #include "surface/graph.h"
 #include "view/view.h"
 
+size_t StripColumns() { return static_cast<size_t>((getmaxx() + 1 - 10) / 8); }
+
 std::string StripCut(std::string text) {
-  if (text.size() > STRIP_COLUMNS) text.resize(STRIP_COLUMNS);
+  if (text.size() > StripColumns()) text.resize(StripColumns());
   return text;
 }
 
 std::string StripTail(const std::string& head, const std::string& text) {
-  const size_t room = head.size() < STRIP_COLUMNS ? STRIP_COLUMNS - head.size() : 0;
+  const size_t columns = StripColumns();
+  const size_t room = head.size() < columns ? columns - head.size() : 0;
   if (text.size() <= room) return head + text;
   return head + text.substr(text.size() - room);
 }

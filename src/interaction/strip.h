@@ -14,8 +14,11 @@ constexpr int STRIP_ROW_STATUS = 9;  // the status line
 // The height of a row in pixels, from one row's top to the next.
 constexpr int STRIP_ROW_PIXELS = 10;
 
-// The columns of a strip row: the width every line laid out for the strip keeps to.
+// The columns of a strip row on the classic screen (and of plantool's text of the strip).
 constexpr size_t STRIP_COLUMNS = 78;
+// The columns of a strip row on the screen as it is, (width - 10) / 8: the width every line laid
+// out for the strip keeps to (STRIP_COLUMNS on the classic screen).
+size_t StripColumns();
 
 // The text cut to the strip's width (the callers lay their texts out to fit; the cut only
 // keeps a stray one off the next cell).

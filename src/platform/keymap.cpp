@@ -138,7 +138,7 @@ int DosKeyCodes(int usage, int layout_char, unsigned mods, int codes[2]) {
   }
   if (usage == hid::F11 || usage == hid::F12) {
     int n = usage - hid::F11;
-    return extended((altgr ? 139 : ctrl ? 137 : shift ? 135 : 133) + n);
+    return extended((altgr ? 139 : ctrl ? 137 : shift ? 135 : scan::F11) + n);
   }
   for (const NavKey& k : NAV_KEYS)
     if (k.usage == usage) return extended(NavScan(k.plain, mods));

@@ -32,6 +32,7 @@ namespace scan {
 constexpr int F1 = 59, F5 = F1 + 4;
 constexpr int HOME = 71, UP = 72, PAGEUP = 73, LEFT = 75, RIGHT = 77, END = 79, DOWN = 80, PAGEDOWN = 81;
 constexpr int INSERT = 82, DELETE = 83;
+constexpr int F11 = 133;  // the enhanced keyboard's F11 (F12 follows it), apart from F1..F10
 }  // namespace scan
 
 // Modifier state of a key press. KEYMOD_LALT is the left Alt, the console's Alt; KEYMOD_ALTGR

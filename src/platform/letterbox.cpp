@@ -1,17 +1,17 @@
-// The 640x480 screen at a whole scale in a window of any size, and window points back to screen pixels.
+// The framebuffer (640x480 or larger) at a whole scale in a window of any size, and window points back to screen pixels.
 #include "platform/letterbox.h"
 
 #include <algorithm>
 
 #include "platform/display.h"
 
-int FitScale(int w, int h) { return std::max(1, std::min(w / VIDEO_W, h / VIDEO_H)); }
+int FitScale(int w, int h) { return std::max(1, std::min(w / VideoW, h / VideoH)); }
 
 Letterbox LetterboxFor(int out_w, int out_h) {
   Letterbox box;
   box.scale = FitScale(out_w, out_h);
-  box.left = (out_w - VIDEO_W * box.scale) / 2;
-  box.top = (out_h - VIDEO_H * box.scale) / 2;
+  box.left = (out_w - VideoW * box.scale) / 2;
+  box.top = (out_h - VideoH * box.scale) / 2;
   return box;
 }
 
@@ -30,6 +30,6 @@ int16_t ToScreen(int w, int win, int out, int origin, int scale, int limit) {
 
 void WindowToScreen(const Letterbox& box, int win_w, int win_h, int out_w, int out_h, int wx, int wy,
                     int16_t* sx, int16_t* sy) {
-  *sx = ToScreen(wx, win_w, out_w, box.left, box.scale, VIDEO_W);
-  *sy = ToScreen(wy, win_h, out_h, box.top, box.scale, VIDEO_H);
+  *sx = ToScreen(wx, win_w, out_w, box.left, box.scale, VideoW);
+  *sy = ToScreen(wy, win_h, out_h, box.top, box.scale, VideoH);
 }

@@ -12,6 +12,9 @@ struct ScriptStep {
   std::vector<int> keys;    // DOS codes queued with this reading (0, scan for extended keys)
   int16_t wheel = 0;        // wheel notches turned with this reading (+ up, - down)
   int32_t ms = 0;           // milliseconds the clock moves on at this reading
+  int32_t resize_w = 0;     // > 0: the window's drawable pixels become resize_w x resize_h
+  int32_t resize_h = 0;     //   (a resize event, folded with any others before it is taken)
+  int32_t display_h = 0;    // > 0: the display's height (1080 until set)
 };
 
 // Replaces the script; every PointerRead takes the next step. When the script

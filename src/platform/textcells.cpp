@@ -7,7 +7,6 @@
 #include "platform/font.h"
 
 namespace {
-constexpr int CON_COLS = VIDEO_W / 8, CON_ROWS = VIDEO_H / 8;
 constexpr uint8_t CON_COLOUR = 7;  // the console's light grey
 }  // namespace
 
@@ -21,11 +20,12 @@ void CellPut(TextCursor* cur, unsigned char c) {
     cur->col = 0;
     return;
   }
-  if (cur->col >= CON_COLS) {
+  // The cells cover the framebuffer, whatever its size: 80x60 on the classic screen.
+  if (cur->col >= VideoW / 8) {
     cur->col = 0;
     ++cur->row;
   }
-  if (cur->row < CON_ROWS) {
+  if (cur->row < VideoH / 8) {
     for (int r = 0; r < 8; ++r) {
       const uint8_t bits = Font8x8[c][r];
       uint8_t* p = &VideoRam[cur->row * 8 + r][cur->col * 8];

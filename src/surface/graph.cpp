@@ -17,7 +17,6 @@ int GraphResult = GR_OK;
 namespace {
 
 __extension__ typedef __int128 Wide;  // the circle's squares of 32-bit radii need 65 bits
-constexpr int MAX_X = SURFACE_MAX_X, MAX_Y = SURFACE_MAX_Y;
 constexpr const char* WINDOW_TITLE = "planview";
 
 bool headless = false;
@@ -26,6 +25,10 @@ char open_failure[256];  // text of the last failed display start, for grapherro
 
 constexpr uint16_t WORK_BYTES = static_cast<uint16_t>(sizeof(SurfaceWork));
 static_assert(sizeof(SurfaceWork) <= 0xFFFF, "the hooks take 16-bit sizes");
+
+void ClearFramebuffer() {
+  std::memset(VideoRam[0], 0, static_cast<size_t>(VideoW) * static_cast<size_t>(VideoH));
+}
 
 int64_t Max(int64_t a, int64_t b) { return a > b ? a : b; }
 int64_t Min(int64_t a, int64_t b) { return a < b ? a : b; }
@@ -93,6 +96,7 @@ void Octant(int64_t cx, int64_t cy, int64_t radius, int ex, int ey, bool swap, u
 // octants' own walk from column offset 0, all eight mirror images plotted at each step.
 void WholeCircle(int cx, int cy, int radius, uint8_t c) {
   const bool thick = Drawing.thickness == LT_THICK;
+  const ptrdiff_t row = VideoW;  // read once: the byte writes below could be writing it
   int x = 0, y = radius, d = 1 - radius;
   for (; x <= y; ++x) {
     for (int sx = -1; sx <= 1; sx += 2)
@@ -102,8 +106,8 @@ void WholeCircle(int cx, int cy, int radius, uint8_t c) {
         *a = c;
         *b = c;
         if (thick) {
-          a[-VIDEO_W] = c;
-          a[VIDEO_W] = c;
+          a[-row] = c;
+          a[row] = c;
           b[-1] = c;
           b[1] = c;
         }
@@ -148,18 +152,18 @@ void SetClipRect(int left, int top, int right, int bottom) {
   // Cut to the screen; an empty rectangle stays empty, one past the screen's edge at most, so
   // that the writers' sums with it cannot overflow.
   Drawing.clip = true;
-  Drawing.clip_left = static_cast<int>(Min(Max(left, 0), MAX_X + 1));
-  Drawing.clip_top = static_cast<int>(Min(Max(top, 0), MAX_Y + 1));
-  Drawing.clip_right = static_cast<int>(Max(Min(right, MAX_X), -1));
-  Drawing.clip_bottom = static_cast<int>(Max(Min(bottom, MAX_Y), -1));
+  Drawing.clip_left = static_cast<int>(Min(Max(left, 0), SurfaceMaxX() + 1));
+  Drawing.clip_top = static_cast<int>(Min(Max(top, 0), SurfaceMaxY() + 1));
+  Drawing.clip_right = static_cast<int>(Max(Min(right, SurfaceMaxX()), -1));
+  Drawing.clip_bottom = static_cast<int>(Max(Min(bottom, SurfaceMaxY()), -1));
 }
 
 void ClearClipRect() {
   Drawing.clip = false;
   Drawing.clip_left = 0;
   Drawing.clip_top = 0;
-  Drawing.clip_right = MAX_X;
-  Drawing.clip_bottom = MAX_Y;
+  Drawing.clip_right = SurfaceMaxX();
+  Drawing.clip_bottom = SurfaceMaxY();
 }
 
 ClipRect GetClipRect() {
@@ -206,10 +210,12 @@ void initgraph(int* graphdriver, int* graphmode, const char* pathtodriver) {
     GraphResult = code;
     return;
   }
-  for (int y = 0; y < VIDEO_H; ++y) Work->rows[y] = VideoRam[y];
+  for (int y = 0; y < VideoH; ++y) Work->rows[y] = VideoRam[y];
   FillLineTables(Work);
   Drawing = SurfaceState{};
-  std::memset(VideoRam, 0, sizeof VideoRam);  // setting the mode blanks the screen
+  Drawing.clip_right = SurfaceMaxX();
+  Drawing.clip_bottom = SurfaceMaxY();
+  ClearFramebuffer();  // setting the mode blanks the screen
   VideoDirty = true;
   VideoActive = true;
   GraphResult = GR_OK;
@@ -241,8 +247,8 @@ const char* grapherrormsg(int errorcode) {
   return unknown;
 }
 
-int getmaxx() { return MAX_X; }
-int getmaxy() { return MAX_Y; }
+int getmaxx() { return SurfaceMaxX(); }
+int getmaxy() { return SurfaceMaxY(); }
 
 void closegraph() {
   if (display_open) {
@@ -256,9 +262,18 @@ void closegraph() {
   }
 }
 
+bool ResizeGraph(int w, int h) {
+  if (!Work || !SetVideoSize(w, h)) return false;
+  for (int y = 0; y < VideoH; ++y) Work->rows[y] = VideoRam[y];
+  const ClipRect clip = GetClipRect();
+  RestoreClipRect(clip);  // cut to the new screen, or the whole of it
+  VideoDirty = true;
+  return true;
+}
+
 void cleardevice() {
   if (!SurfaceReady()) return;
-  std::memset(VideoRam, 0, sizeof VideoRam);
+  ClearFramebuffer();
   VideoDirty = true;
   // Clearing also sends the current position home, as it always did.
   Drawing.cur_x = 0;

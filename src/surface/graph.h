@@ -1,4 +1,4 @@
-// Graphics surface: a 640x480, 16-colour software rasterizer with the drawing operations the plan uses.
+// Graphics surface: a 16-colour software rasterizer on a framebuffer of any set size, with the plan's operations.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +32,11 @@ void circle(int x, int y, int radius);
 void bar(int left, int top, int right, int bottom);
 void outtext(const char* text);
 void outtextxy(int x, int y, const char* text);
+
+// Gives the open screen w x h pixels (the framebuffer's ranges), all black; the drawing state
+// stays as it was, a clip rectangle cut to the new screen. False, and nothing changed, when the
+// screen is closed or the size is out of range.
+bool ResizeGraph(int w, int h);
 
 // Opens the surface on an off-screen framebuffer only (plantool render, tests).
 void SetHeadless(bool headless);

@@ -10,8 +10,6 @@ namespace {
 
 __extension__ typedef __int128 Wide;  // clipping products of 61-bit runs need 123 bits
 
-constexpr int MAX_X = SURFACE_MAX_X, MAX_Y = SURFACE_MAX_Y;
-
 // PLANVIEW_REFERENCE_LINES builds the reference walk alone: every line is clipped and walked by
 // it, so the surface and view tests can be run against the pixels that define a line.
 #if defined(PLANVIEW_REFERENCE_LINES)
@@ -61,9 +59,9 @@ int64_t Min(int64_t a, int64_t b) { return a < b ? a : b; }
 // Fast path: solid lines of more than SHORT_RUN pixels, the pixels of ReferenceWalk with a
 // solid pattern. Straight lines across are one block write; the others read jk off a
 // fixed-point sum instead of an error term: with q = ceil(2^52 / tm), floor((r + k*tn) * q / 2^52)
-// equals jk exactly, since r + k*tn < 641*tm (n is at most 640) and tm < 2^20 keep the excess
-// of q below one part in 2^52/641/tm; the fraction sits in the top bits of g, and its carry is
-// the step across. Kept out of line, so that the short lines' walk inlined into line() stays small.
+// equals jk exactly, since r + k*tn < 7681*tm (n is at most 7680, the widest screen) and
+// tm < 2^20 keep the excess of q below one part in 2^52/7681/tm; the fraction sits in the top
+// bits of g, and its carry is the step across. Kept out of line, so that the short lines' walk inlined into line() stays small.
 // Pays: with the reference walk instead, a redraw of the demo level takes 2.1x as long at the
 // start-up scale and 1.9x at scale 5, one of the limits level at scale 5 1.6x.
 [[gnu::noinline]] void SolidWalk(uint8_t* p, int64_t n, ptrdiff_t ms, ptrdiff_t ns, uint64_t r,
@@ -253,10 +251,10 @@ void Stroke(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint16_t pattern, ui
   }
   const int sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
   if (adx >= ady)
-    Segment<fast>(x1, y1, adx, ady, sx, sy, k.left, k.right, k.top, k.bottom, 1, VIDEO_W, true,
+    Segment<fast>(x1, y1, adx, ady, sx, sy, k.left, k.right, k.top, k.bottom, 1, VideoW, true,
                   pattern, c);
   else
-    Segment<fast>(y1, x1, ady, adx, sy, sx, k.top, k.bottom, k.left, k.right, VIDEO_W, 1, false,
+    Segment<fast>(y1, x1, ady, adx, sy, sx, k.top, k.bottom, k.left, k.right, VideoW, 1, false,
                   pattern, c);
 }
 
@@ -268,10 +266,10 @@ void Stroke(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint16_t pattern, ui
   if (!FAST_PATHS) return false;
   const bool thick = Drawing.thickness == LT_THICK;
   const unsigned margin = thick ? 1u : 0u;  // (x - margin) wraps huge when x < margin
-  if (static_cast<unsigned>(x1) - margin > MAX_X - 2 * margin ||
-      static_cast<unsigned>(x2) - margin > MAX_X - 2 * margin ||
-      static_cast<unsigned>(y1) - margin > MAX_Y - 2 * margin ||
-      static_cast<unsigned>(y2) - margin > MAX_Y - 2 * margin)
+  if (static_cast<unsigned>(x1) - margin > SurfaceMaxX() - 2 * margin ||
+      static_cast<unsigned>(x2) - margin > SurfaceMaxX() - 2 * margin ||
+      static_cast<unsigned>(y1) - margin > SurfaceMaxY() - 2 * margin ||
+      static_cast<unsigned>(y2) - margin > SurfaceMaxY() - 2 * margin)
     return false;
   // Directions and axes picked by masks, not jumps: a plan's lines run every way at random.
   const int dx = x2 - x1, dy = y2 - y1;
@@ -280,11 +278,11 @@ void Stroke(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint16_t pattern, ui
   const int axes = -static_cast<int>(shallow);  // all ones when x is the major axis
   const int am = (adx & axes) | (ady & ~axes), an = (ady & axes) | (adx & ~axes);
   if (am >= SHORT_RUN && Drawing.line_pattern != PATTERN_SOLID) return false;
-  const ptrdiff_t sx = (dx >> 31) | 1, sy = ((dy >> 31) | 1) * VIDEO_W;
+  const ptrdiff_t sx = (dx >> 31) | 1, sy = ((dy >> 31) | 1) * static_cast<ptrdiff_t>(VideoW);
   const ptrdiff_t wide = axes;
   const ptrdiff_t ms = (sx & wide) | (sy & ~wide), ns = (sy & wide) | (sx & ~wide);
   // A thick line's neighbours: above and below when it is more across than down.
-  const ptrdiff_t side = 1 + (VIDEO_W - 1) * static_cast<ptrdiff_t>(adx > ady);
+  const ptrdiff_t side = 1 + (VideoW - 1) * static_cast<ptrdiff_t>(adx > ady);
   uint8_t* const p = &VideoRam[y1][x1];
   const uint8_t c = static_cast<uint8_t>(Drawing.color);
   if (am < SHORT_RUN) {

@@ -61,7 +61,7 @@ bool EncodePalettePng(const uint8_t* source, int width, int height, std::vector<
 }
 
 bool EncodeFramebufferPng(std::vector<uint8_t>* out, const char** why) {
-  return EncodePalettePng(&VideoRam[0][0], VIDEO_W, VIDEO_H, out, why);
+  return EncodePalettePng(&VideoRam[0][0], VideoW, VideoH, out, why);
 }
 
 bool WriteFramebufferPng(const char* path, const char** why, int* err) {

@@ -6,9 +6,12 @@
 #include "platform/display.h"
 #include "surface/graph.h"
 
-constexpr int SURFACE_MAX_X = VIDEO_W - 1, SURFACE_MAX_Y = VIDEO_H - 1;
+// The open screen's last column and row (the framebuffer's size less one).
+inline int SurfaceMaxX() { return VideoW - 1; }
+inline int SurfaceMaxY() { return VideoH - 1; }
 constexpr uint16_t PATTERN_SOLID = 0xFFFF, PATTERN_DOTTED = 0xCCCC;
-// The line walks table the reciprocals of 2 * run length for every line that fits on the screen.
+// The line walks table the reciprocals of 2 * run length for every line that fits on the classic
+// screen; longer runs on a larger screen divide instead (the work memory's hooks take 16-bit sizes).
 constexpr int RECIP_ENTRIES = 2 * VIDEO_W;
 
 // What initgraph and the setters choose; initgraph sets every field to its start value.
@@ -23,14 +26,14 @@ struct SurfaceState {
   // The rectangle every pixel writer keeps to, inclusive, always inside the screen: the whole
   // screen unless SetClipRect narrowed it (clip then says so, for the lines' fast path).
   bool clip = false;
-  int clip_left = 0, clip_top = 0, clip_right = SURFACE_MAX_X, clip_bottom = SURFACE_MAX_Y;
+  int clip_left = 0, clip_top = 0, clip_right = VIDEO_W - 1, clip_bottom = VIDEO_H - 1;  // initgraph: the screen's
 };
 extern SurfaceState Drawing;
 
 // The surface's working memory, taken from the program's hooks while the screen is open: the
 // start of every framebuffer row and the line walks' reciprocal table. Null while closed.
 struct SurfaceWork {
-  uint8_t* rows[VIDEO_H];
+  uint8_t* rows[VIDEO_MAX_H];
   uint64_t recip[RECIP_ENTRIES];  // ceil(2^52 / i), 0 for i = 0
 };
 extern SurfaceWork* Work;

@@ -247,7 +247,9 @@ const Command& RenderCommand() {
       "  --names FILE          tile names (default: names.h here, else beside the map)\n"
       "  --diff OLD.map        the changes from OLD drawn, as planview --diff: the same\n"
       "                        records dark grey, added green, removed red (from OLD),\n"
-      "                        moved or changed yellow; row 5 the counts\n",
+      "                        moved or changed yellow; row 5 the counts\n"
+      "  --size WxH            the screen in pixels, 640..7680 by 480..4320 (default 640x480):\n"
+      "                        the plan area is the screen less the classic margins\n",
       {{"-o", true, nullptr},
        {"--centre", true, "--center"},
        {"--scale", true, nullptr},
@@ -266,7 +268,8 @@ const Command& RenderCommand() {
        {"--help-screen", false, nullptr},
        {"--labels", true, nullptr},
        {"--names", true, nullptr},
-       {"--diff", true, nullptr}},
+       {"--diff", true, nullptr},
+       {"--size", true, nullptr}},
       CmdRender,
       std::string("  0  done\n") + EXITS_USAGE + EXITS_INPUT + EXITS_OUTPUT,
       "plantool render MAP -o OUT.png [OPTION]...\n"};

@@ -7,6 +7,9 @@
 
 void StartView(const Tmap* map, const ViewSettings& settings) {
   ResetView();
+  // Sized before the graphics start-up; the classic size is left alone, so a screen of that
+  // size keeps what it holds, as it always did.
+  if (settings.width != VideoW || settings.height != VideoH) SetVideoSize(settings.width, settings.height);
   Screen.Usinggraph = 1;
   InitScreen(&map->playerstart);
   // Gathered after the graphics screen opened, so any range message shows on it, as it
@@ -28,7 +31,7 @@ void StartView(const Tmap* map, const ViewSettings& settings) {
 
 bool IsViewOption(std::string_view name) {
   return name == "--centre" || name == "--scale" || name == "--zoom" || name == "--sprite-level" ||
-         name == "--wall-level" || name == "--method";
+         name == "--wall-level" || name == "--method" || name == "--size";
 }
 
 std::string SetViewOption(std::string_view name, std::string_view text, ViewSettings* view,
@@ -62,6 +65,17 @@ std::string SetViewOption(std::string_view name, std::string_view text, ViewSett
       view->method = SECTORS;
     else
       return "--method takes walls or sectors, not " + v;
+  } else if (name == "--size") {
+    // WxH in decimal digits, each side in its range; the sides are checked together, so one
+    // message names both ranges.
+    const size_t x = text.find('x');
+    int64_t w = 0, h = 0;
+    if (x == std::string_view::npos || !ParseInteger(text.substr(0, x), VIDEO_MIN_W, VIDEO_MAX_W, &w) ||
+        !ParseInteger(text.substr(x + 1), VIDEO_MIN_H, VIDEO_MAX_H, &h))
+      return "--size takes WxH, width " + std::to_string(VIDEO_MIN_W) + ".." + std::to_string(VIDEO_MAX_W) +
+             " and height " + std::to_string(VIDEO_MIN_H) + ".." + std::to_string(VIDEO_MAX_H) + ", not " + v;
+    view->width = static_cast<int32_t>(w);
+    view->height = static_cast<int32_t>(h);
   } else {
     return "unknown option " + std::string(name);
   }

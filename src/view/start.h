@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "map/maptypes.h"
+#include "platform/display.h"
 #include "view/view.h"
 
 // What the first drawing shows. The defaults are the viewer's start-up; plantool render
@@ -20,10 +21,12 @@ struct ViewSettings {
   int16_t walllevel = 0;
   Tmethod method = WALLS;
   bool clip = false;  // the plan cut at the frame (the x key), as remembered or asked for
+  int32_t width = VIDEO_W, height = VIDEO_H;  // the screen's size in pixels (--size WxH)
 };
 
 // The options that ask for another first view, by plantool render's names with their dashes:
-// --centre X,Y, --scale S, --zoom N, --sprite-level L, --wall-level L, --method walls|sectors.
+// --centre X,Y, --scale S, --zoom N, --sprite-level L, --wall-level L, --method walls|sectors,
+// --size WxH.
 bool IsViewOption(std::string_view name);
 // Checks one of them from its raw text against its range and sets it in *view: "" when good,
 // else the one-line message plantool gives, naming the option and its range ("--scale takes
@@ -33,7 +36,7 @@ bool IsViewOption(std::string_view name);
 std::string SetViewOption(std::string_view name, std::string_view text, ViewSettings* view,
                           int32_t scale_min = 2);
 
-// From a reset view: opens the graphics screen centred on the player start (printing the
+// From a reset view: gives the framebuffer the settings' size, opens the graphics screen centred on the player start (printing the
 // memory line), gathers the level's statistics while the screen shows (range messages land
 // on it), applies the settings and draws the screen with nothing selected. The map must
 // stay alive as long as the view draws it.

@@ -142,6 +142,13 @@ void SpanSetY(Tspan* span, int32_t lo, int32_t hi) {
   SpanSet(span, Screen.scaley, HalfHeight() + Screen.maptop, lo, hi);
 }
 
+void FollowScreenSize() {
+  Screen.maxx = static_cast<int16_t>(getmaxx());
+  Screen.maxy = static_cast<int16_t>(getmaxy());
+  Screen.mapright = static_cast<int16_t>(Screen.maxx - 5);
+  Screen.mapbottom = static_cast<int16_t>(Screen.maxy - 100);
+}
+
 void InitScreen(const Tplayerstart* pstart) {
   if (Screen.Usinggraph != 0) {
     int16_t result = LoadGraph();

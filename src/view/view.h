@@ -77,6 +77,9 @@ void ResetView();
 constexpr int32_t MAXSCALE = 32767;
 
 void InitScreen(const Tplayerstart* pstart);
+// The screen's size changed (fill mode): its largest x and y, and the plan area's right and
+// bottom edges, which the classic screen never moves, follow it; the centre and scale stay.
+void FollowScreenSize();
 int16_t LoadGraph();
 // Opens the screen with the mode and driver given: the classic start-up's other entry, which
 // nothing calls, kept with its results (the tests hold them) as the classic interface has it.

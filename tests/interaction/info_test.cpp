@@ -1,4 +1,5 @@
 // The sprite information line: its two texts and number formats, the effect names, and the strip on the screen.
+#include <cstring>
 #include <gtest/gtest.h>
 
 #include <set>
@@ -159,8 +160,7 @@ class SpriteInfoScreen : public testing::Test {
   }
   // The whole screen in colour 2, so that what the strip clears shows.
   static void Paint() {
-    for (auto& row : VideoRam)
-      for (auto& p : row) p = 2;
+    std::memset(VideoRam[0], 2, VideoBytes());
   }
   // What the screen must hold: colour 2 outside the strip, the strip black with the two
   // texts in colour 11, line 1 at (5, 389) and line 2 ten rows below.

@@ -160,7 +160,7 @@ int CountLit(int x1, int y1, int x2, int y2) {
   return n;
 }
 
-void ClearVideo() { std::memset(VideoRam, 0, sizeof VideoRam); }
+void ClearVideo() { std::memset(VideoRam[0], 0, VideoBytes()); }
 
 FolderSnapshot TakeSnapshot(const std::string& dir) {
   FolderSnapshot s;

@@ -67,20 +67,20 @@ TEST_F(Clip, CutLinesSetThePixelsOfTheWholeLineInsideTheRectangle) {
     ASSERT_TRUE(SamePixels(whole, c.thickness == LT_THICK
                                       ? ThickInside(c.x1, c.y1, c.x2, c.y2, pattern, kPlan)
                                       : WalkInside(c.x1, c.y1, c.x2, c.y2, pattern, kPlan)));
-    std::memset(VideoRam, 0, sizeof VideoRam);
+    std::memset(VideoRam[0], 0, VideoBytes());
 
     SetClipRect(kPlan.left, kPlan.top, kPlan.right, kPlan.bottom);
     line(c.x1, c.y1, c.x2, c.y2);
     EXPECT_TRUE(SamePixels(Lit(), whole)) << "line";
-    std::memset(VideoRam, 0, sizeof VideoRam);
+    std::memset(VideoRam[0], 0, VideoBytes());
     LongLine(c.x1, c.y1, c.x2, c.y2);
     EXPECT_TRUE(SamePixels(Lit(), whole)) << "LongLine";
-    std::memset(VideoRam, 0, sizeof VideoRam);
+    std::memset(VideoRam[0], 0, VideoBytes());
     moveto(c.x1, c.y1);
     lineto(c.x2, c.y2);
     EXPECT_TRUE(SamePixels(Lit(), whole)) << "lineto";
     ClearClipRect();
-    std::memset(VideoRam, 0, sizeof VideoRam);
+    std::memset(VideoRam[0], 0, VideoBytes());
   }
 }
 
@@ -104,7 +104,7 @@ TEST_F(Clip, LongLinesFromFarOffTheScreenKeepSlopeAndPhase) {
   for (const Far& f : rows)
     for (const Rect& r : rects) {
       SCOPED_TRACE(std::string(f.name) + " in " + std::to_string(r.left) + "," + std::to_string(r.top));
-      std::memset(VideoRam, 0, sizeof VideoRam);
+      std::memset(VideoRam[0], 0, VideoBytes());
       setcolor(14);
       Style(f.style, f.thickness);
       SetClipRect(r.left, r.top, r.right, r.bottom);
@@ -115,7 +115,7 @@ TEST_F(Clip, LongLinesFromFarOffTheScreenKeepSlopeAndPhase) {
       ClearClipRect();
     }
   // Beyond the limit nothing is drawn, and nothing overflows.
-  std::memset(VideoRam, 0, sizeof VideoRam);
+  std::memset(VideoRam[0], 0, VideoBytes());
   LongLine(INT64_MIN, 0, INT64_MAX, 100);
   LongLine(0, 0, 300, L + 1);
   EXPECT_EQ(Lit().size(), 0u);
@@ -133,7 +133,7 @@ TEST_F(Clip, RandomLinesAndRectanglesMatchTheWholeLine) {
     const int64_t x2 = pick(-3000, 3600), y2 = pick(-3000, 3600);
     const int style = pick(0, 2) == 0 ? LS_SOLID : pick(0, 1) ? LS_DOTTED : LS_USER;
     const int thickness = pick(0, 1) ? LT_THICK : LT_NORM;
-    std::memset(VideoRam, 0, sizeof VideoRam);
+    std::memset(VideoRam[0], 0, VideoBytes());
     setcolor(pick(1, 15));
     Style(style, thickness);
     SetClipRect(r.left, r.top, r.right, r.bottom);
@@ -185,14 +185,14 @@ TEST_F(Clip, RectanglesCirclesBarsAndTextAreCutToTheRectangle) {
     s.draw();
     const Pts want = Within(Lit(), kPlan);
     ASSERT_FALSE(want.empty());
-    std::memset(VideoRam, 0, sizeof VideoRam);
+    std::memset(VideoRam[0], 0, VideoBytes());
     setcolor(11);
     setlinestyle(LS_SOLID, 0, LT_NORM);
     SetClipRect(kPlan.left, kPlan.top, kPlan.right, kPlan.bottom);
     s.draw();
     EXPECT_TRUE(SamePixels(Lit(), want));
     ClearClipRect();
-    std::memset(VideoRam, 0, sizeof VideoRam);
+    std::memset(VideoRam[0], 0, VideoBytes());
   }
 }
 
@@ -217,7 +217,7 @@ TEST_F(Clip, OffUntilSetRestoredAndEmptyRectanglesKeepEverythingOut) {
   const Rect empties[] = {{10, 10, 9, 20}, {10, 10, 20, 9}, {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN},
                           {700, 500, 800, 600}};
   for (const Rect& r : empties) {
-    std::memset(VideoRam, 0, sizeof VideoRam);
+    std::memset(VideoRam[0], 0, VideoBytes());
     SetClipRect(r.left, r.top, r.right, r.bottom);
     setlinestyle(LS_SOLID, 0, LT_THICK);
     line(0, 0, 639, 479);

@@ -45,8 +45,7 @@ const Style kStyles[] = {
 // writes it with anything but what it held, shows.
 void NoiseScreen(uint32_t seed) {
   std::mt19937 rng(seed);
-  for (auto& row : VideoRam)
-    for (auto& px : row) px = static_cast<uint8_t>(rng() & 15);
+  for (size_t i = 0; i < VideoBytes(); ++i) VideoRam[0][i] = static_cast<uint8_t>(rng() & 15);
 }
 
 // The line drawn by line() (through whichever fast path takes it) and by the reference walk
@@ -54,7 +53,7 @@ void NoiseScreen(uint32_t seed) {
 ::testing::AssertionResult SameAsReference(int x1, int y1, int x2, int y2, uint32_t seed) {
   NoiseScreen(seed);
   line(x1, y1, x2, y2);
-  std::vector<uint8_t> fast(&VideoRam[0][0], &VideoRam[0][0] + sizeof VideoRam);
+  std::vector<uint8_t> fast(&VideoRam[0][0], &VideoRam[0][0] + VideoBytes());
   NoiseScreen(seed);
   ReferenceLine(x1, y1, x2, y2);
   for (int y = 0; y < VIDEO_H; ++y)

@@ -263,7 +263,7 @@ TEST_F(Lines, SeededSegmentsOfEveryKindMatchTheWalkedLine) {
       std::memset(want, 0, sizeof want);
       line(x1, y1, x2, y2);
       RefInto(want, x1, y1, x2, y2, pat, f.thick == LT_THICK, 15);
-      if (std::memcmp(want, VideoRam, sizeof want) != 0 && ++mismatches <= 3)
+      if (std::memcmp(want, VideoRam[0], sizeof want) != 0 && ++mismatches <= 3)
         ADD_FAILURE() << f.family << ": " << x1 << "," << y1 << " - " << x2 << "," << y2;
     }
     EXPECT_EQ(mismatches, 0) << f.family;
@@ -312,7 +312,7 @@ TEST_F(Lines, EverySlopeOfTheLongestLinesMatchesTheWalkedLine) {
         std::memset(want, 0, sizeof want);
         line(x1, y1, x2, y2);
         RefInto(want, x1, y1, x2, y2, pat, false, 15);
-        if (std::memcmp(want, VideoRam, sizeof want) != 0 && ++mismatches <= 3)
+        if (std::memcmp(want, VideoRam[0], sizeof want) != 0 && ++mismatches <= 3)
           ADD_FAILURE() << f.kind << ": " << x1 << "," << y1 << " - " << x2 << "," << y2;
       }
     }

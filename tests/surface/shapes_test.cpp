@@ -339,7 +339,7 @@ TEST(Surface, OpeningGivesTheScreenSizeAndTheStartState) {
   closegraph();
   EXPECT_FALSE(VideoActive);
 
-  std::memset(VideoRam, 9, sizeof VideoRam);
+  std::memset(VideoRam[0], 9, VideoBytes());
   initgraph(&gd, &gm, "");
   EXPECT_EQ(graphresult(), GR_OK);
   EXPECT_EQ(std::string(grapherrormsg(GR_OK)), "No error");

@@ -42,7 +42,7 @@ class SpritesTest : public ::testing::Test {
     s.pal = pal;
     return s;
   }
-  static void Backdrop() { std::memset(VideoRam, kBackdrop, sizeof VideoRam); }
+  static void Backdrop() { std::memset(VideoRam[0], kBackdrop, VideoBytes()); }
   static std::vector<uint8_t> Snapshot() {
     return std::vector<uint8_t>(&VideoRam[0][0], &VideoRam[0][0] + VIDEO_W * VIDEO_H);
   }

@@ -28,7 +28,7 @@ class WallClip : public ::testing::Test {
     Tplayerstart ps{};
     OpenPlanScreen(&ps);
     SetScale(2);  // pixel p holds map x 2 * (p - 319) exactly
-    std::memset(VideoRam, kBackdrop, sizeof VideoRam);
+    std::memset(VideoRam[0], kBackdrop, VideoBytes());
   }
   void TearDown() override { closegraph(); }
 
@@ -85,21 +85,21 @@ TEST_F(WallClip, WallsReachingTheFrameAreCutToItsInside) {
   Screen.clipframe = 1;
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
-    std::memset(VideoRam, kBackdrop, sizeof VideoRam);
+    std::memset(VideoRam[0], kBackdrop, VideoBytes());
     const std::vector<Twall> w = OneWall(r.x1, r.y1, r.x2, r.y2, r.cstat);
     const uint16_t pattern = (r.cstat & ONEWAY) ? 0xCCCC : 0xFFFF;
     const Pts want = (r.cstat & HITSCAN) ? ThickInside(r.x1, r.y1, r.x2, r.y2, pattern, kPlan)
                                          : WalkInside(r.x1, r.y1, r.x2, r.y2, pattern, kPlan);
     DrawWalls(w.data(), 2, 0);
     EXPECT_TRUE(SamePixels(Drawn(), want)) << "DrawWalls";
-    std::memset(VideoRam, kBackdrop, sizeof VideoRam);
+    std::memset(VideoRam[0], kBackdrop, VideoBytes());
     ShowWall(&w[0], &w[1], WALL_HILITE);
     EXPECT_TRUE(SamePixels(Drawn(), want)) << "ShowWall";
     EXPECT_FALSE(GetClipRect().on);  // the surface is left as it was found
   }
   // The classic plan leaves every one of them out but the walls wholly inside.
   Screen.clipframe = 0;
-  std::memset(VideoRam, kBackdrop, sizeof VideoRam);
+  std::memset(VideoRam[0], kBackdrop, VideoBytes());
   for (const Row& r : rows) {
     const std::vector<Twall> w = OneWall(r.x1, r.y1, r.x2, r.y2, r.cstat);
     DrawWalls(w.data(), 2, 0);
@@ -127,7 +127,7 @@ TEST_F(WallClip, WallsAtTheLimitsOfTheMapAreExactAtScaleOne) {
     SCOPED_TRACE(r.name);
     Screen.centrex = r.cx;
     Screen.centrey = r.cy;
-    std::memset(VideoRam, kBackdrop, sizeof VideoRam);
+    std::memset(VideoRam[0], kBackdrop, VideoBytes());
     std::vector<Twall> w(2);
     std::memset(w.data(), 0, sizeof(Twall) * 2);
     w[0].x = r.x1;
@@ -147,7 +147,7 @@ TEST_F(WallClip, WallsAtTheLimitsOfTheMapAreExactAtScaleOne) {
   SetScale(MAXSCALE);
   Screen.centrex = 12345;
   Screen.centrey = -999;
-  std::memset(VideoRam, kBackdrop, sizeof VideoRam);
+  std::memset(VideoRam[0], kBackdrop, VideoBytes());
   std::vector<Twall> w(2);
   std::memset(w.data(), 0, sizeof(Twall) * 2);
   w[0].x = kMin;
@@ -172,11 +172,11 @@ TEST_F(WallClip, WallsInViewAndThePlanRulesAreUnchanged) {
   std::uniform_int_distribution<int> x(6, 633), y(6, 378);
   for (int n = 0; n < 200; ++n) {
     const std::vector<Twall> w = OneWall(x(rng), y(rng), x(rng), y(rng), n % 2 ? ONEWAY : 0);
-    std::memset(VideoRam, kBackdrop, sizeof VideoRam);
+    std::memset(VideoRam[0], kBackdrop, VideoBytes());
     Screen.clipframe = 0;
     DrawWalls(w.data(), 2, 0);
     const Pts classic = Drawn();
-    std::memset(VideoRam, kBackdrop, sizeof VideoRam);
+    std::memset(VideoRam[0], kBackdrop, VideoBytes());
     Screen.clipframe = 1;
     DrawWalls(w.data(), 2, 0);
     ASSERT_TRUE(SamePixels(Drawn(), classic)) << n;
@@ -186,12 +186,12 @@ TEST_F(WallClip, WallsInViewAndThePlanRulesAreUnchanged) {
   w[0].nextsector = 0;
   w[0].nextwall = 1;
   Screen.clipframe = 1;
-  std::memset(VideoRam, kBackdrop, sizeof VideoRam);
+  std::memset(VideoRam[0], kBackdrop, VideoBytes());
   DrawWalls(w.data(), 2, 1);
   EXPECT_EQ(Drawn().size(), 0u);
   DrawWalls(w.data(), 2, 0);
   EXPECT_FALSE(Drawn().empty());
-  std::memset(VideoRam, kBackdrop, sizeof VideoRam);
+  std::memset(VideoRam[0], kBackdrop, VideoBytes());
   w[1].cstat = FlagsOf<wallcstat>(ONEWAY);
   DrawWalls(w.data(), 2, 0);
   EXPECT_EQ(Drawn().size(), 0u);
@@ -232,7 +232,7 @@ TEST_F(WallClip, ErasingAndTheSectorOutlineAreCutTooAndKeepTheFrame) {
   EXPECT_TRUE(SamePixels(Drawn(), want));  // nothing outside touched
 
   // Within a clip rectangle already set, the walls keep to both, and it is set again after.
-  std::memset(VideoRam, kBackdrop, sizeof VideoRam);
+  std::memset(VideoRam[0], kBackdrop, VideoBytes());
   SetClipRect(0, 0, 300, 479);
   DrawWalls(w.data(), 4, 0);
   const ClipRect after = GetClipRect();
@@ -258,13 +258,13 @@ TEST_F(WallClip, TheStarAndTheBoxKeepToTheClipRectangle) {
     ShowPlayerStart(&start, 0);
     HiLiteSprite(&sprite);
   };
-  std::memset(VideoRam, 0, sizeof VideoRam);
+  std::memset(VideoRam[0], 0, VideoBytes());
   draw();
   const Pts whole = Lit();
   const Pts want = Within(whole, kPlan);
   ASSERT_NE(whole.size(), want.size());  // both spill over the frame without a clip rectangle
   ASSERT_FALSE(want.empty());
-  std::memset(VideoRam, 0, sizeof VideoRam);
+  std::memset(VideoRam[0], 0, VideoBytes());
   SetClipRect(kPlan.left, kPlan.top, kPlan.right, kPlan.bottom);
   draw();
   ClearClipRect();

@@ -58,7 +58,7 @@ class WallsTest : public ::testing::Test {
     return i;
   }
 
-  static void Backdrop() { std::memset(VideoRam, kBackdrop, sizeof VideoRam); }
+  static void Backdrop() { std::memset(VideoRam[0], kBackdrop, VideoBytes()); }
 };
 
 TEST_F(WallsTest, ColourStyleAndThicknessByKindFlagsAndMode) {

@@ -17,6 +17,9 @@ int16_t cur_x = 320, cur_y = 240, cur_b = 0;
 uint8_t cur_shift = 0;
 int32_t wheel = 0;  // notches read but not yet taken
 int64_t clock_ms = 0;  // the scripted clock
+// The scripted window: its drawable pixels, the display's height, and a resize not yet taken.
+int drawable_w = VIDEO_W, drawable_h = VIDEO_H, screen_h = 1080;
+bool resized = false;
 }  // namespace
 
 void ScriptSet(const std::vector<ScriptStep>& s) {
@@ -24,8 +27,12 @@ void ScriptSet(const std::vector<ScriptStep>& s) {
   next_step = 0;
   reads = 0;
   KeyQueueClear();
-  cur_x = 320;
-  cur_y = 240;
+  drawable_w = VIDEO_W;
+  drawable_h = VIDEO_H;
+  screen_h = 1080;
+  resized = false;
+  cur_x = VideoCentreX();
+  cur_y = VideoCentreY();
   cur_b = 0;
   cur_shift = 0;
   wheel = 0;
@@ -45,6 +52,12 @@ void PointerRead(int16_t* buttons, int16_t* x, int16_t* y) {
     cur_shift = s.shift;
     AddWheelNotches(&wheel, s.wheel);
     if (s.ms > 0) clock_ms += s.ms;
+    if (s.resize_w > 0 && s.resize_h > 0) {
+      drawable_w = s.resize_w;
+      drawable_h = s.resize_h;
+      resized = true;
+    }
+    if (s.display_h > 0) screen_h = s.display_h;
     for (int k : s.keys) KeyQueue(k);
   } else if (!KeyWaiting()) {
     cur_b = 0;
@@ -67,6 +80,21 @@ int DisplayOpen(const char* title, const char** why) {
 }
 void DisplayClose() { ReleaseTerminate(); }
 void DisplayPresent() { VideoDirty = false; }
+bool DisplayDrawableSize(int* w, int* h) {
+  *w = drawable_w;
+  *h = drawable_h;
+  return true;
+}
+int DisplayScreenHeight() { return screen_h; }
+bool DisplayTakeResize() {
+  const bool was = resized;
+  resized = false;
+  return was;
+}
+void PointerScreenResized(int old_w, int old_h) {
+  cur_x = PointerRescale(cur_x, old_w, VideoW);
+  cur_y = PointerRescale(cur_y, old_h, VideoH);
+}
 void DisplaySetTitle(const char* title) { (void)title; }
 
 int64_t ClockMs() { return clock_ms; }

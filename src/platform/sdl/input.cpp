@@ -124,10 +124,10 @@ void TakeEvent(const SDL_Event& e) {
       return;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED: DisplayNoteResize(); break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:
-        case SDL_WINDOWEVENT_RESIZED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED: DisplayNeedsRepaint(); break;
         default: break;
@@ -168,6 +168,11 @@ void SyncCursor() {
 }
 
 }  // namespace
+
+void PointerScreenResized(int old_w, int old_h) {
+  ptr.x = PointerRescale(ptr.x, old_w, VideoW);
+  ptr.y = PointerRescale(ptr.y, old_h, VideoH);
+}
 
 void PointerReset() {
   // The buttons and the position are the hardware's and stay as they are.

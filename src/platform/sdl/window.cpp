@@ -1,10 +1,11 @@
-// The window that shows the framebuffer: 640x480 at a whole scale, letterboxed, in the VGA palette.
+// The window that shows the framebuffer (640x480 or larger) at a whole scale, letterboxed, in the VGA palette.
 #include "platform/sdl/window.h"
 
 #include <SDL.h>
 
 #include <cstring>
 #include <memory>
+#include <vector>
 #include <string>
 
 #include "platform/display.h"
@@ -42,6 +43,10 @@ struct Window {
   std::unique_ptr<SDL_Renderer, RendererDeleter> renderer;
   std::unique_ptr<SDL_Texture, TextureDeleter> texture;
   bool repaint = false;  // the picture must be shown again though the framebuffer did not change
+  bool resized = false;  // the window's size changed since DisplayTakeResize last asked
+  int tex_w = 0, tex_h = 0;  // the texture's size: the framebuffer's when it was made
+  std::vector<uint8_t> shown;   // the frame the texture holds, to send only the rows that changed
+  std::vector<uint32_t> band;   // those rows in the texture's pixels
   int frame_ms = 16;
 };
 
@@ -75,15 +80,34 @@ int Fail(const char** why) {
   return -1;
 }
 
+// A texture of the framebuffer's size, made again when fill mode changed that size.
+bool SizeTexture() {
+  if (win.texture && win.tex_w == VideoW && win.tex_h == VideoH) return true;
+  win.texture.reset(SDL_CreateTexture(win.renderer.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                      VideoW, VideoH));
+  if (!win.texture) return false;
+  SDL_SetTextureScaleMode(win.texture.get(), SDL_ScaleModeNearest);
+  win.shown.clear();  // a new texture holds nothing yet
+  win.tex_w = VideoW;
+  win.tex_h = VideoH;
+  return true;
+}
+
+// Only the rows that changed since the last present are converted and sent: a status line that
+// follows the pointer sends its ten rows, not the whole of a large screen.
 void Upload() {
-  void* pixels = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(win.texture.get(), nullptr, &pixels, &pitch) != 0) return;
-  for (int y = 0; y < VIDEO_H; ++y) {
-    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + static_cast<ptrdiff_t>(y) * pitch);
-    for (int x = 0; x < VIDEO_W; ++x) row[x] = 0xFF000000u | VgaPalette[VideoRam[y][x] & 15];
+  if (!SizeTexture()) return;
+  RowBand rows{};
+  if (!TakeChangedRows(&win.shown, &rows)) return;
+  const int n = rows.last - rows.first + 1;
+  win.band.resize(static_cast<size_t>(VideoW) * static_cast<size_t>(n));
+  for (int y = 0; y < n; ++y) {
+    uint32_t* row = win.band.data() + static_cast<size_t>(y) * static_cast<size_t>(VideoW);
+    const uint8_t* from = VideoRam[rows.first + y];
+    for (int x = 0; x < VideoW; ++x) row[x] = 0xFF000000u | VgaPalette[from[x] & 15];
   }
-  SDL_UnlockTexture(win.texture.get());
+  const SDL_Rect rect{0, rows.first, VideoW, n};
+  if (SDL_UpdateTexture(win.texture.get(), &rect, win.band.data(), VideoW * 4) != 0) win.shown.clear();
 }
 
 void Show() {
@@ -91,7 +115,7 @@ void Show() {
   int out_w = 0, out_h = 0;
   if (SDL_GetRendererOutputSize(r, &out_w, &out_h) != 0) return;
   Letterbox box = LetterboxFor(out_w, out_h);
-  SDL_Rect dst{box.left, box.top, VIDEO_W * box.scale, VIDEO_H * box.scale};
+  SDL_Rect dst{box.left, box.top, VideoW * box.scale, VideoH * box.scale};
   SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
   SDL_RenderClear(r);
   SDL_RenderCopy(r, win.texture.get(), nullptr, &dst);
@@ -138,20 +162,18 @@ int DisplayOpen(const char* title, const char** why) {
   // event: ours is also seen by long work between its steps.
   CatchTerminate();
 
-  SDL_Rect usable{0, 0, VIDEO_W, VIDEO_H};
+  SDL_Rect usable{0, 0, VideoW, VideoH};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
   const int scale = FitScale(usable.w, usable.h);
   win.window.reset(SDL_CreateWindow(FullTitle(title).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                    VIDEO_W * scale, VIDEO_H * scale,
+                                    VideoW * scale, VideoH * scale,
                                     SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
   if (!win.window) return Fail(why);
   win.renderer.reset(SDL_CreateRenderer(win.window.get(), -1, 0));
   if (!win.renderer) win.renderer.reset(SDL_CreateRenderer(win.window.get(), -1, SDL_RENDERER_SOFTWARE));
   if (!win.renderer) return Fail(why);
-  win.texture.reset(SDL_CreateTexture(win.renderer.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                      VIDEO_W, VIDEO_H));
-  if (!win.texture) return Fail(why);
-  SDL_SetTextureScaleMode(win.texture.get(), SDL_ScaleModeNearest);
+  win.texture.reset();
+  if (!SizeTexture()) return Fail(why);
 
   SDL_DisplayMode mode;
   int display = SDL_GetWindowDisplayIndex(win.window.get());
@@ -183,8 +205,32 @@ void DisplayPresent() {
 
 bool DisplayIsOpen() { return win.window != nullptr; }
 
+void DisplayNoteResize() {
+  win.resized = true;
+  win.repaint = true;
+}
+
+bool DisplayDrawableSize(int* w, int* h) {
+  *w = VideoW;
+  *h = VideoH;
+  return win.renderer && SDL_GetRendererOutputSize(win.renderer.get(), w, h) == 0;
+}
+
+int DisplayScreenHeight() {
+  SDL_DisplayMode mode;
+  const int display = win.window ? SDL_GetWindowDisplayIndex(win.window.get()) : 0;
+  if (SDL_GetDesktopDisplayMode(display < 0 ? 0 : display, &mode) != 0) return 0;
+  return mode.h;
+}
+
+bool DisplayTakeResize() {
+  const bool was = win.resized;
+  win.resized = false;
+  return was;
+}
+
 void DisplayPointToScreen(int wx, int wy, int16_t* x, int16_t* y) {
-  int win_w = VIDEO_W, win_h = VIDEO_H, out_w = VIDEO_W, out_h = VIDEO_H;
+  int win_w = VideoW, win_h = VideoH, out_w = VideoW, out_h = VideoH;
   if (win.window) SDL_GetWindowSize(win.window.get(), &win_w, &win_h);
   if (!win.renderer || SDL_GetRendererOutputSize(win.renderer.get(), &out_w, &out_h) != 0) {
     out_w = win_w;

@@ -89,6 +89,11 @@ bool WebInputWaiting() { return !Queue().empty(); }
 
 void PointerReset() { PointerHidesReset(); }  // the buttons and the position stay
 
+void PointerScreenResized(int old_w, int old_h) {
+  ptr.x = PointerRescale(ptr.x, old_w, VideoW);
+  ptr.y = PointerRescale(ptr.y, old_h, VideoH);
+}
+
 void PointerRead(int16_t* buttons, int16_t* x, int16_t* y) {
   // The events waiting join this reading as far as FoldPointerEvents lets them: a click
   // within one frame still gives its press and its release to two readings.
@@ -120,13 +125,13 @@ int64_t ClockMs() {
 
 // ---- What the page calls ----
 
-// The pointer moved to (x, y) on the 640x480 screen (clamped).
+// The pointer moved to (x, y) on the screen (clamped).
 WEB_EXPORT("pv_pointer_move") void WebPointerMove(int x, int y) {
-  Queue().push_back({Kind::MOVE, Clamp(x, 0, VIDEO_W - 1), Clamp(y, 0, VIDEO_H - 1), 0, 0, 0, {}});
+  Queue().push_back({Kind::MOVE, Clamp(x, 0, VideoW - 1), Clamp(y, 0, VideoH - 1), 0, 0, 0, {}});
 }
 // A button (the page's number) went down (down != 0) or up at (x, y).
 WEB_EXPORT("pv_pointer_button") void WebPointerButton(int button, int down, int x, int y) {
-  Queue().push_back({down ? Kind::PRESS : Kind::RELEASE, Clamp(x, 0, VIDEO_W - 1), Clamp(y, 0, VIDEO_H - 1),
+  Queue().push_back({down ? Kind::PRESS : Kind::RELEASE, Clamp(x, 0, VideoW - 1), Clamp(y, 0, VideoH - 1),
                      ButtonBit(button), 0, 0, {}});
 }
 // The wheel turned by fine steps (WHEEL_FINE a notch, + away from the user).
