@@ -449,7 +449,9 @@ describe('F5, the help, the report panel and the buttons of the page', () => {
       sameScreen(await canvas(p), render('demo.map'), 'after a failed F5');
     });
   });
-  it('F1 in the page differs from the window\'s help only in the lines of Esc and F5', () => withPage('map=demo.map&names=names.h', async (p) => {
+  // The page's help has its own Esc and F5 lines and leaves F11 out (its canvas is the classic
+  // screen): the Esc line differs, and from F11's place down the panel's last three lines.
+  it('F1 in the page differs from the window\'s help only in the lines of Esc, F11 and F5', () => withPage('map=demo.map&names=names.h', async (p) => {
     await running(p);
     await p.keyboard.press('F1');
     await settle(p);
@@ -461,7 +463,7 @@ describe('F5, the help, the report panel and the buttons of the page', () => {
     // Bands of rows next to each other: each a line of the 8x8 font.
     const bands = [...rows].sort((a, b) => a - b).filter((y, k, all) => k === 0 || all[k - 1] !== y - 1);
     assert.ok(rows.size > 0, 'the page shows the window\'s help');
-    assert.ok(bands.length <= 2 && rows.size <= 16, 'rows that differ: ' + [...rows].join(' '));
+    assert.ok(bands.length <= 3 && rows.size <= 8 + 30, 'rows that differ: ' + [...rows].join(' '));
   }));
   it('the report after Esc is in view', () => withPage('map=demo.map&names=names.h', async (p) => {
     await running(p);
