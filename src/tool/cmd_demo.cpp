@@ -39,11 +39,7 @@ bool IsIconSize(const std::string& v, int* size) {
 // size x size by the thumbnail reducer. Empty when the plan area cannot hold size pixels.
 std::vector<uint8_t> IconPixels(int size) {
   Tmap* map = BuildDemoLevel();
-  SetHeadless(true);
-  std::FILE* was = ConSetOutput(ConNowhere());
-  StartView(map, ViewSettings{});
-  ConSetOutput(was);
-  if (FitView(map)) RedrawAll(map);
+  StartFitView(map);
   // The frame itself is left out: its lines would ring every icon.
   const int left = Screen.mapleft + 1, top = Screen.maptop + 1;
   const int width = Screen.mapright - 1 - left + 1, height = Screen.mapbottom - 1 - top + 1;

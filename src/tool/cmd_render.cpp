@@ -154,13 +154,7 @@ int CmdRender(const Command& cmd, const CommandLine& line) {
     return EXIT_INPUT;
   }
 
-  // The viewer's start-up, without a window. Its memory line and any out-of-range
-  // messages stay off standard output; the messages still land on the screen, where
-  // the viewer shows them too, because they are printed while the screen is open.
-  SetHeadless(true);
-  std::FILE* was = ConSetOutput(ConNowhere());
-  StartView(map, o.view);
-  ConSetOutput(was);
+  StartToolView(map, o.view);
   // The window's steps, in the order a user takes them: Home, the pick (hovering over the
   // record, after Tab to its mode), l, the find prompt and n, c with the pointer at a point, F1.
   // The labels (t) are drawn by every redraw from then on, whenever t was pressed.

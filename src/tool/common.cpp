@@ -4,10 +4,13 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "interaction/navigate.h"
+#include "interaction/overlays.h"
 #include "names/nameh.h"
 #include "platform/console.h"
 #include "platform/json.h"
 #include "platform/outfile.h"
+#include "surface/graph.h"
 #include "tool/batch.h"
 
 namespace {
@@ -90,4 +93,16 @@ int WriteOutput(const std::string& path, std::string_view bytes) {
   // A reader of standard output that went away needs no message.
   if (!(path == "-" && err == EPIPE)) FileError(OutputName(path.c_str()), why);
   return EXIT_OUTPUT;
+}
+
+void StartToolView(const Tmap* map, const ViewSettings& view) {
+  SetHeadless(true);
+  std::FILE* was = ConSetOutput(ConNowhere());
+  StartView(map, view);
+  ConSetOutput(was);
+}
+
+void StartFitView(const Tmap* map) {
+  StartToolView(map, ViewSettings{});
+  if (FitView(map)) RedrawAll(map);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "map/mapio.h"
+#include "view/start.h"
 #include "tool/cli.h"
 
 // Exit codes, the one table of docs/plantool.md and of --help.
@@ -69,3 +70,10 @@ void ReleaseToolNames();
 // destroying anything: EXIT_DONE, or EXIT_OUTPUT with "plantool: OUT: REASON" (nothing when
 // standard output's reader went away).
 int WriteOutput(const std::string& path, std::string_view bytes);
+
+// The viewer's start-up without a window, for the pictures plantool draws: its memory line and
+// any out-of-range messages stay off standard output (they still land on the screen, where the
+// viewer shows them too, because they are printed while the screen is open).
+void StartToolView(const Tmap* map, const ViewSettings& view);
+// The screen render --fit draws: the start-up at the default view, then Home.
+void StartFitView(const Tmap* map);

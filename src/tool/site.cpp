@@ -408,11 +408,7 @@ int LevelJob(const SitePlan& plan, size_t i) {
   ReleaseToolNames();
 
   // The screen of render --fit, reduced.
-  SetHeadless(true);
-  was = ConSetOutput(ConNowhere());
-  StartView(map, ViewSettings{});
-  ConSetOutput(was);
-  if (FitView(map)) RedrawAll(map);
+  StartFitView(map);
   const std::vector<uint8_t> thumb = ReduceByFour(&VideoRam[0][0], VIDEO_W, VIDEO_H);
   closegraph();
   const int32_t sectors = map->numsectors, walls = map->numwalls, sprites = map->numsprites;
