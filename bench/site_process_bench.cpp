@@ -51,8 +51,9 @@ uint64_t FolderBytes(const fs::path& dir) {
   return n;
 }
 
-// The whole site of n levels; counters: the site's own bytes per level (beyond the maps and
-// the viewer) and the index page's bytes.
+// The whole site of n levels, the level pages with the titled svg (0) or the png picture (1);
+// counters: the site's own bytes per level (beyond the maps and the viewer) and the index
+// page's bytes.
 void BM_SiteProcess(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   const std::string dir = fs::temp_directory_path() / ("pvsitebench." + std::to_string(getpid()));
@@ -69,6 +70,7 @@ void BM_SiteProcess(benchmark::State& state) {
     std::vector<std::string> args = {PLANTOOL_PATH, "site"};
     args.insert(args.end(), maps.begin(), maps.end());
     args.insert(args.end(), {"-o", dir + "/site", "--viewer", dir + "/web"});
+    if (state.range(1) == 1) args.insert(args.end(), {"--picture", "png"});
     if (!RunToExit(args)) {
       state.SkipWithError("plantool site failed");
       break;
@@ -84,7 +86,7 @@ void BM_SiteProcess(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_SiteProcess)->Arg(1)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)
+BENCHMARK(BM_SiteProcess)->ArgsProduct({{1, 1000}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)
     ->Repetitions(3)->ComputeStatistics("min", Least);
 
 BENCHMARK_MAIN();

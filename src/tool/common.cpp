@@ -102,7 +102,7 @@ void StartToolView(const Tmap* map, const ViewSettings& view) {
   ConSetOutput(was);
 }
 
-void StartFitView(const Tmap* map) {
-  StartToolView(map, ViewSettings{});
+void StartFitView(const Tmap* map, const ViewSettings& view) {
+  StartToolView(map, view);
   if (FitView(map)) RedrawAll(map);
 }

@@ -75,5 +75,6 @@ int WriteOutput(const std::string& path, std::string_view bytes);
 // any out-of-range messages stay off standard output (they still land on the screen, where the
 // viewer shows them too, because they are printed while the screen is open).
 void StartToolView(const Tmap* map, const ViewSettings& view);
-// The screen render --fit draws: the start-up at the default view, then Home.
-void StartFitView(const Tmap* map);
+// The screen render --fit draws: the start-up at the default view (at the view's screen size),
+// then Home.
+void StartFitView(const Tmap* map, const ViewSettings& view = ViewSettings{});

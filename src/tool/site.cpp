@@ -38,7 +38,8 @@
 #include "view/view.h"
 
 const char* const SITE_USAGE =
-    "plantool site MAP... -o DIR [--names FILE] [--title TEXT] [--viewer DIR]\n";
+    "plantool site MAP... -o DIR [--names FILE] [--title TEXT] [--viewer DIR]\n"
+    "              [--picture svg|png]\n";
 const char* const SITE_DETAILS =
     "Writes a static site of the levels into DIR: index.html, a table of every level with\n"
     "its thumbnail, size, record counts and check result (sortable, with a filter box);\n"
@@ -56,7 +57,11 @@ const char* const SITE_DETAILS =
     "                  each map); copied to maps/names.h for the viewer\n"
     "  --title TEXT    the index page's title (default: Levels)\n"
     "  --viewer DIR    the web page's folder (default: the installed share/planview/web,\n"
-    "                  else the build tree's web build; without one, no viewer links)\n";
+    "                  else the build tree's web build; without one, no viewer links)\n"
+    "  --picture KIND  the level pages' picture: svg, the whole level as plantool svg\n"
+    "                  draws it, with every record's information lines on hover (the\n"
+    "                  default); png, the screen of render --fit --size 1280x960, a\n"
+    "                  tenth of the weight or less, for large collections\n";
 const char* const SITE_EXITS =
     "  0  done (levels with check errors too: the site shows them)\n"
     "  2  usage: unknown option, no map, no -o\n"
@@ -65,7 +70,7 @@ const char* const SITE_EXITS =
 
 std::vector<OptionSpec> SiteOptions() {
   return {{"-o", true, nullptr}, {"--names", true, nullptr}, {"--title", true, nullptr},
-          {"--viewer", true, nullptr}};
+          {"--viewer", true, nullptr}, {"--picture", true, nullptr}};
 }
 
 namespace {
@@ -77,6 +82,9 @@ constexpr const char* LEVELS = "levels", *THUMBS = "thumbs", *MAPS = "maps", *VI
 constexpr int VIEWER_DEPTH = 4;
 // The result line a level's job hands back: "level SIZE SECTORS WALLS SPRITES ERRORS WARNINGS".
 constexpr const char* ROW_WORD = "level";
+// --picture png: the level page shows the screen of render --fit at this size. The titled svg
+// costs some 330 bytes a wall; this picture of a level of 3,000 to 18,000 walls takes 14 to 31 KB.
+constexpr int PICTURE_W = 1280, PICTURE_H = 960;
 
 void Fail(const std::string& what, const std::string& why) { FileError(what, why); }
 
@@ -300,10 +308,12 @@ struct Level {
 struct SitePlan {
   std::string dir, title, names;  // names: the --names file, or empty
   bool has_names = false, has_viewer = false;
+  bool png = false;  // --picture png: the level pages show levels/NAME.png, not the svg
   std::vector<Level> levels;
   std::vector<bool> readable;
 };
 
+// svg: the picture to put in the page, or empty for --picture png's levels/NAME.png.
 std::string LevelPage(const Level& lv, const SitePlan& plan, size_t i, const std::string& svg,
                       const std::string& stats, const std::vector<Problem>& problems) {
   auto find_page = [&](size_t from, int step) -> const Level* {
@@ -319,7 +329,8 @@ std::string LevelPage(const Level& lv, const SitePlan& plan, size_t i, const std
   std::string o;
   o += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<link rel=\"icon\" href=\"data:,\">\n<title>" + Html(lv.display) +
        "</title>\n<style>body{font-family:sans-serif;margin:1em}nav a{margin-right:1em}"
-       ".plan{background:#000;max-width:100%}.plan svg{width:100%;height:auto;max-height:80vh}"
+       ".plan{background:#000;max-width:100%}.plan svg,.plan img{width:100%;height:auto;max-height:80vh;"
+       "object-fit:contain}"
        "table{border-collapse:collapse}td,th{border:1px solid #999;padding:2px 6px;text-align:left}"
        ".error{color:#b00}</style>\n</head>\n<body>\n<nav>\n<a href=\"../index.html\">index</a>\n";
   if (prev)
@@ -333,10 +344,15 @@ std::string LevelPage(const Level& lv, const SitePlan& plan, size_t i, const std
   }
   o += "<a class=\"map\" href=\"../maps/" + url + ".map\">map file</a>\n</nav>\n<h1>" + Html(lv.display) +
        "</h1>\n<div class=\"plan\">\n";
-  // The picture as plantool svg draws it, less its XML declaration, which HTML has no place for.
-  std::string_view s = svg;
-  if (s.substr(0, 5) == "<?xml") s.remove_prefix(std::min(s.size(), s.find('\n') + 1));
-  o.append(s);
+  if (plan.png) {
+    o += "<img src=\"" + url + ".png\" width=\"" + std::to_string(PICTURE_W) + "\" height=\"" +
+         std::to_string(PICTURE_H) + "\" alt=\"the whole level\">\n";
+  } else {
+    // The picture as plantool svg draws it, less its XML declaration, which HTML has no place for.
+    std::string_view s = svg;
+    if (s.substr(0, 5) == "<?xml") s.remove_prefix(std::min(s.size(), s.find('\n') + 1));
+    o.append(s);
+  }
   o += "</div>\n<h2>Statistics</h2>\n<pre id=\"stats\">" + Html(stats) + "</pre>\n<h2>Problems</h2>\n";
   if (problems.empty()) {
     o += "<p id=\"problems\">No problems.</p>\n";
@@ -400,11 +416,25 @@ int LevelJob(const SitePlan& plan, size_t i) {
   size_t errors = 0, warnings = 0;
   for (const Problem& p : problems) ++(p.severity == Severity::ERROR ? errors : warnings);
 
-  // The picture with the viewer's colour table, as plantool svg draws it.
-  ResetView();
-  Screen.Usinggraph = 0;
-  InitScreen(&map->playerstart);
-  const std::string svg = LevelSvg(map, SvgSettings{});
+  // The picture: with the viewer's colour table, as plantool svg draws it, or the screen of
+  // render --fit at the picture's size.
+  std::string svg;
+  std::vector<uint8_t> picture;
+  const char* pngwhy = "";
+  bool encoded = true;
+  if (plan.png) {
+    ViewSettings large;
+    large.width = PICTURE_W;
+    large.height = PICTURE_H;
+    StartFitView(map, large);
+    encoded = EncodeFramebufferPng(&picture, &pngwhy);
+    closegraph();
+  } else {
+    ResetView();
+    Screen.Usinggraph = 0;
+    InitScreen(&map->playerstart);
+    svg = LevelSvg(map, SvgSettings{});
+  }
   ReleaseToolNames();
 
   // The screen of render --fit, reduced.
@@ -414,15 +444,15 @@ int LevelJob(const SitePlan& plan, size_t i) {
   const int32_t sectors = map->numsectors, walls = map->numwalls, sprites = map->numsprites;
   MapFree(map);
   std::vector<uint8_t> png;
-  const char* pngwhy = "";
-  const bool encoded =
-      EncodePalettePng(thumb.data(), VIDEO_W / THUMB_FACTOR, VIDEO_H / THUMB_FACTOR, &png, &pngwhy);
+  encoded = encoded && EncodePalettePng(thumb.data(), VIDEO_W / THUMB_FACTOR, VIDEO_H / THUMB_FACTOR, &png, &pngwhy);
   if (!encoded) Fail(lv.path, pngwhy);
 
   const std::string page = LevelPage(lv, plan, i, svg, stats, problems);
   const bool wrote = Put(plan.dir, std::string(LEVELS) + "/" + lv.name + ".html", page) &&
                      encoded && Put(plan.dir, std::string(THUMBS) + "/" + lv.name + ".png", png.data(), png.size()) &&
-                     Put(plan.dir, std::string(MAPS) + "/" + lv.name + ".map", bytes);
+                     Put(plan.dir, std::string(MAPS) + "/" + lv.name + ".map", bytes) &&
+                     (!plan.png ||
+                      Put(plan.dir, std::string(LEVELS) + "/" + lv.name + ".png", picture.data(), picture.size()));
   if (!wrote) code = EXIT_OUTPUT;
   ConPrintf("%s %lld %d %d %d %zu %zu\n", ROW_WORD, static_cast<long long>(length), sectors, walls, sprites,
             errors, warnings);
@@ -580,8 +610,14 @@ int RunSite(const CommandLine& line, std::string* usage) {
   }
   plan.has_names = opt("--names", &plan.names);
   if (!opt("--title", &plan.title)) plan.title = "Levels";
-  std::string viewer;
+  std::string viewer, picture = "svg";
   const bool viewer_given = opt("--viewer", &viewer);
+  opt("--picture", &picture);
+  if (picture != "svg" && picture != "png") {
+    *usage = "--picture " + picture + ": svg or png";
+    return EXIT_USAGE;
+  }
+  plan.png = picture == "png";
   while (plan.dir.size() > 1 && plan.dir.back() == '/') plan.dir.pop_back();
   const std::string& dir = plan.dir;
 
@@ -670,6 +706,7 @@ int RunSite(const CommandLine& line, std::string* usage) {
     files.insert(std::string(LEVELS) + "/" + lv.name + ".html");
     files.insert(std::string(THUMBS) + "/" + lv.name + ".png");
     files.insert(std::string(MAPS) + "/" + lv.name + ".map");
+    if (plan.png) files.insert(std::string(LEVELS) + "/" + lv.name + ".png");
   }
   if (plan.has_names) files.insert(std::string(MAPS) + "/" + NAMES_FILE);
   for (const std::string& f : viewer_files) files.insert(std::string(VIEWER) + "/" + f);
@@ -731,10 +768,12 @@ int RunSite(const CommandLine& line, std::string* usage) {
   wrote = Put(dir, "index.html", IndexPage(plan, rows)) && wrote;
   // An unreadable level has no files.
   for (size_t i = 0; i < rows.size(); ++i)
-    if (!rows[i].readable)
+    if (!rows[i].readable) {
       for (const char* sub : {LEVELS, THUMBS, MAPS})
         files.erase(std::string(sub) + "/" + plan.levels[i].name +
                     (sub == LEVELS ? ".html" : sub == THUMBS ? ".png" : ".map"));
+      files.erase(std::string(LEVELS) + "/" + plan.levels[i].name + ".png");
+    }
   // The old site's files the new one has not written again go.
   for (const std::string& f : old)
     if (!files.count(f) && lstat((dir + "/" + f).c_str(), &st) == 0 && S_ISREG(st.st_mode))

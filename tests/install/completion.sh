@@ -85,7 +85,8 @@ plantool diff e1l1.map |E2L2.MAP e1l1.map sub
 plantool diff e1l1.map E2L2.MAP |
 plantool diff -|--git --help --json --names
 plantool site e1l1.map -o |sub
-plantool site -|--help --names --title --viewer -o
+plantool site -|--help --names --picture --title --viewer -o
+plantool site e1l1.map --picture |png svg
 plantool demo --collection |sub
 plantool demo -|--collection --help --icon
 plantool demo --icon 1|128 16

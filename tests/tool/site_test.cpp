@@ -328,6 +328,37 @@ TEST_F(SiteTest, TheSameInputsGiveTheSameBytesWhereverTheSiteIs) {
   EXPECT_EQ(SnapshotChanges(one, TakeSnapshot(Site())), "");
 }
 
+// The light picture: the page shows render --fit's screen at 1280x960 instead of the svg, and
+// the titled picture written over it later takes the png away with the rest of the old site.
+TEST_F(SiteTest, ThePngPictureIsRenderFitsScreenAndGoesWithItsSite) {
+  const std::vector<std::string> maps{"a/level.map", "damaged.map", "missing.map"};
+  std::vector<std::string> args{"site"};
+  args.insert(args.end(), maps.begin(), maps.end());
+  args.insert(args.end(), {"-o", "light", "--viewer", "web", "--picture", "png"});
+  ASSERT_EQ(RunProgram("plantool", args, *dir_).status, 3);
+  for (const auto& [map, name] : std::vector<std::pair<std::string, std::string>>{{"a/level.map", "level"},
+                                                                                   {"damaged.map", "damaged"}}) {
+    Page page;
+    Parse(ReadFile(*dir_ + "/light/levels/" + name + ".html"), &page);
+    EXPECT_EQ(page.errors, std::vector<std::string>{}) << name;
+    EXPECT_TRUE(page.All("//*[local-name()='svg']").empty()) << name;
+    EXPECT_EQ(page.All("//div[@class='plan']/img/@src"), std::vector<std::string>{name + ".png"});
+    ASSERT_EQ(RunProgram("plantool", {"render", map, "--fit", "--size", "1280x960", "-o", name + "-large.png"},
+                         *dir_).status, 0);
+    EXPECT_EQ(ReadFile(*dir_ + "/light/levels/" + name + ".png"), ReadFile(*dir_ + "/" + name + "-large.png"))
+        << name;
+  }
+  EXPECT_FALSE(IsFile(*dir_ + "/light/levels/missing.png"));
+  EXPECT_EQ(ReadFile(*dir_ + "/light/.planview-site").find("missing"), std::string::npos);
+
+  args.pop_back();
+  args.pop_back();
+  ASSERT_EQ(RunProgram("plantool", args, *dir_).status, 3);
+  EXPECT_FALSE(IsFile(*dir_ + "/light/levels/level.png"));
+  EXPECT_TRUE(IsFile(*dir_ + "/light/levels/level.html"));
+  EXPECT_EQ(RunProgram("plantool", {"site", "a/level.map", "-o", "light", "--picture", "jpeg"}, *dir_).status, 2);
+}
+
 // ---- the folder: only a site's own files are ever replaced ----
 
 struct FolderCase {
