@@ -1,6 +1,5 @@
 // plantool demo --icon: the demo level's fitted plan, a centred square reduced to the icon's size.
 #include <gtest/gtest.h>
-#include <png.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -10,6 +9,7 @@
 
 #include "map/mapbuild.h"
 #include "platform/display.h"
+#include "support/pngread.h"
 #include "support/support.h"
 #include "surface/graph.h"
 #include "surface/thumb.h"
@@ -21,22 +21,10 @@ namespace {
 
 // The PNG's pixels as palette indices (0xFF for a colour outside the palette), or empty.
 std::vector<uint8_t> ReadIndices(const std::string& path, uint32_t* w, uint32_t* h) {
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
-  image.format = PNG_FORMAT_RGB;
-  *w = image.width;
-  *h = image.height;
-  std::vector<png_byte> rgb(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return {};
-  std::vector<uint8_t> px(rgb.size() / 3, 0xFF);
-  for (size_t i = 0; i < px.size(); ++i) {
-    const uint32_t c = uint32_t{rgb[3 * i]} << 16 | uint32_t{rgb[3 * i + 1]} << 8 | rgb[3 * i + 2];
-    for (uint8_t k = 0; k < 16; ++k)
-      if (VgaPalette[k] == c) px[i] = k;
-  }
-  return px;
+  const PngPicture p = ReadPngFile(path);
+  *w = p.w;
+  *h = p.h;
+  return PaletteIndices(p);
 }
 
 // The plan area inside its frame, from the viewer's own start-up on the demo level.

@@ -1,7 +1,6 @@
 // plantool info wall|sector, links and find: known answers and exit codes, and render's --pick,
 // --links and --find drawing exactly what the window's keys leave on the screen.
 #include <gtest/gtest.h>
-#include <png.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,6 +18,7 @@
 #include "names/nameh.h"
 #include "platform/display.h"
 #include "platform/script.h"
+#include "support/pngread.h"
 #include "support/support.h"
 #include "surface/graph.h"
 #include "view/start.h"
@@ -265,25 +265,6 @@ TEST_F(Tool, InfoGivesWhatTheLinesLeaveOutWhole) {
   EXPECT_EQ(f["over_name"], "");
 }
 
-// The PNG's palette indices, read back through the palette; empty when unreadable.
-std::vector<uint8_t> PngIndices(const std::string& path) {
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
-  image.format = PNG_FORMAT_RGB;
-  std::vector<png_byte> rgb(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return {};
-  std::vector<uint8_t> out;
-  for (size_t i = 0; i + 2 < rgb.size(); i += 3) {
-    const uint32_t p = uint32_t{rgb[i]} << 16 | uint32_t{rgb[i + 1]} << 8 | rgb[i + 2];
-    uint8_t idx = 255;
-    for (uint8_t c = 0; c < 16; ++c)
-      if (VgaPalette[c] == p) idx = c;
-    out.push_back(idx);
-  }
-  return out;
-}
 
 // The screen the main loop leaves after the keys and pointer readings, with the names file.
 std::vector<uint8_t> WindowAfter(Tmap* m, const std::string& names,
@@ -359,7 +340,7 @@ TEST_F(Tool, RenderPickLinksAndFindAreTheWindowsScreen) {
     const RunResult r = Tool_(args);
     ASSERT_EQ(r.status, 0) << c.name << ": " << r.err;
     const std::vector<uint8_t> window = WindowAfter(map, dir + "/names.h", c.steps);
-    const std::vector<uint8_t> png = PngIndices(dir + "/out.png");
+    const std::vector<uint8_t> png = PaletteIndices(ReadPngFile(dir + "/out.png"));
     ASSERT_EQ(png.size(), window.size()) << c.name;
     size_t differ = 0, first = 0;
     for (size_t i = 0; i < png.size(); ++i)
@@ -377,11 +358,11 @@ TEST_F(Tool, RenderPickLinksAndFindAreTheWindowsScreen) {
     EXPECT_NE(std::count(png.begin(), png.end(), want), 0) << c.name;
     if (name == "clip") {  // and the cut walls are what the classic plan leaves out
       ASSERT_EQ(Tool_({"render", "level.map", "-o", "plain.png", "--zoom", "10"}).status, 0);
-      EXPECT_NE(PngIndices(dir + "/plain.png"), png);
+      EXPECT_NE(PaletteIndices(ReadPngFile(dir + "/plain.png")), png);
     }
     if (name == "labels") {  // the labels of t once are not those of t twice
       ASSERT_EQ(Tool_({"render", "level.map", "-o", "sectors.png", "--labels", "sectors"}).status, 0);
-      EXPECT_NE(PngIndices(dir + "/sectors.png"), png);
+      EXPECT_NE(PaletteIndices(ReadPngFile(dir + "/sectors.png")), png);
     }
   }
 }

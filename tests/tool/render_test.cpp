@@ -1,7 +1,6 @@
 // plantool render: the PNG holds exactly the screen the viewer draws at start-up, with the
 // options applied, and the hover selection of one sprite when asked.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstring>
 #include <string>
@@ -11,6 +10,7 @@
 #include "map/mapbuild.h"
 #include "names/nameh.h"
 #include "platform/display.h"
+#include "support/pngread.h"
 #include "support/support.h"
 #include "surface/graph.h"
 #include "tool/demo.h"
@@ -21,23 +21,10 @@ namespace {
 
 const std::string kExamples = std::string(PLANVIEW_SOURCE_DIR) + "/examples";
 
-// The PNG's pixels as 0xRRGGBB, or empty when it can't be read.
+// The PNG's pixels as 0xRRGGBB, or empty when it can't be read or is not of the classic screen's size.
 std::vector<uint32_t> ReadPng(const std::string& path) {
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
-  image.format = PNG_FORMAT_RGB;
-  if (image.width != VIDEO_W || image.height != VIDEO_H) {
-    png_image_free(&image);
-    return {};
-  }
-  std::vector<png_byte> rgb(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return {};
-  std::vector<uint32_t> px(static_cast<size_t>(VIDEO_W) * VIDEO_H);
-  for (size_t i = 0; i < px.size(); ++i)
-    px[i] = uint32_t{rgb[3 * i]} << 16 | uint32_t{rgb[3 * i + 1]} << 8 | rgb[3 * i + 2];
-  return px;
+  PngPicture p = ReadPngFile(path);
+  return p.w == VIDEO_W && p.h == VIDEO_H ? std::move(p.rgb) : std::vector<uint32_t>{};
 }
 
 // Where the framebuffer and the picture differ: the first differing pixel, or "".

@@ -1,6 +1,5 @@
 // The screen at any size: the plan area, the centre mark and the strip by size, the plan shifted whole onto a larger screen, and render --size.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <unistd.h>
 
@@ -12,6 +11,7 @@
 #include "interaction/strip.h"
 #include "map/mapbuild.h"
 #include "platform/display.h"
+#include "support/pngread.h"
 #include "support/support.h"
 #include "surface/graph.h"
 #include "tool/demo.h"
@@ -113,27 +113,6 @@ TEST_F(ScreenSize, TheClassicPlanIsTheLargerScreensPlanShifted) {
   MapFree(m);
 }
 
-// The PNG's size and palette indices' colours, or an empty picture when it can't be read.
-struct Picture {
-  int w = 0, h = 0;
-  std::vector<uint32_t> px;
-};
-Picture ReadPicture(const std::string& path) {
-  Picture p;
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return p;
-  image.format = PNG_FORMAT_RGB;
-  std::vector<png_byte> rgb(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return p;
-  p.w = static_cast<int>(image.width);
-  p.h = static_cast<int>(image.height);
-  p.px.resize(static_cast<size_t>(p.w) * static_cast<size_t>(p.h));
-  for (size_t i = 0; i < p.px.size(); ++i)
-    p.px[i] = uint32_t{rgb[3 * i]} << 16 | uint32_t{rgb[3 * i + 1]} << 8 | rgb[3 * i + 2];
-  return p;
-}
 
 TEST_F(ScreenSize, RenderDrawsTheScreenOfTheSizeAsked) {
   Tmap* m = BuildDemoLevel();
@@ -142,15 +121,15 @@ TEST_F(ScreenSize, RenderDrawsTheScreenOfTheSizeAsked) {
   RunResult r = RunProgram("plantool", {"render", "level.map", "-o", "big.png", "--size", "1920x1080",
                                         "--zoom", "1"}, dir);
   ASSERT_EQ(r.status, 0) << r.err;
-  const Picture p = ReadPicture(dir + "/big.png");
-  ASSERT_EQ(p.w, 1920);
-  ASSERT_EQ(p.h, 1080);
+  const PngPicture p = ReadPngFile(dir + "/big.png");
+  ASSERT_EQ(p.w, 1920u);
+  ASSERT_EQ(p.h, 1080u);
   ViewSettings view;
   view.zoom = 1;
   StartAt(m, view, 1920, 1080);
   for (int y = 0; y < 1080; ++y)
     for (int x = 0; x < 1920; ++x)
-      ASSERT_EQ(p.px[static_cast<size_t>(y) * 1920 + x], VgaPalette[VideoRam[y][x] & 15])
+      ASSERT_EQ(p.rgb[static_cast<size_t>(y) * 1920 + x], VgaPalette[VideoRam[y][x] & 15])
           << "at (" << x << ", " << y << ")";
   MapFree(m);
 }

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 #include <libxml/HTMLparser.h>
 #include <libxml/xpath.h>
-#include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +11,7 @@
 
 #include "map/mapbuild.h"
 #include "platform/display.h"
+#include "support/pngread.h"
 #include "support/support.h"
 #include "surface/thumb.h"
 #include "tool/demo.h"
@@ -117,28 +117,6 @@ bool IsFile(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// The PNG's pixels as 0xRRGGBB with its size, or empty.
-std::vector<uint32_t> ReadPng(const std::string& path, uint32_t* w, uint32_t* h) {
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
-  image.format = PNG_FORMAT_RGB;
-  *w = image.width;
-  *h = image.height;
-  std::vector<png_byte> rgb(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return {};
-  std::vector<uint32_t> px(rgb.size() / 3);
-  for (size_t i = 0; i < px.size(); ++i)
-    px[i] = uint32_t{rgb[3 * i]} << 16 | uint32_t{rgb[3 * i + 1]} << 8 | rgb[3 * i + 2];
-  return px;
-}
-
-uint8_t PaletteIndex(uint32_t rgb) {
-  for (uint8_t c = 0; c < 16; ++c)
-    if (VgaPalette[c] == rgb) return c;
-  return 0xFF;
-}
 
 // A room of four walls with a sprite, the smallest sound level.
 std::string SmallLevel() {
@@ -269,19 +247,17 @@ TEST_F(SiteTest, PicturesAndFiguresAreTheOtherCommandsOwn) {
   for (const auto& [map, name] : levels) {
     // The thumbnail: render --fit's screen by the reducer.
     ASSERT_EQ(RunProgram("plantool", {"render", map, "--fit", "-o", name + "-fit.png"}, *dir_).status, 0);
-    uint32_t w = 0, h = 0;
-    const std::vector<uint32_t> screen = ReadPng(*dir_ + "/" + name + "-fit.png", &w, &h);
-    ASSERT_EQ(screen.size(), 640u * 480u);
-    std::vector<uint8_t> indices;
-    for (uint32_t rgb : screen) indices.push_back(PaletteIndex(rgb));
+    const PngPicture screen = ReadPngFile(*dir_ + "/" + name + "-fit.png");
+    ASSERT_EQ(screen.rgb.size(), 640u * 480u);
+    const std::vector<uint8_t> indices = PaletteIndices(screen);
     const std::vector<uint8_t> want = ReduceByFour(indices.data(), 640, 480);
-    const std::vector<uint32_t> thumb = ReadPng(Site() + "/thumbs/" + name + ".png", &w, &h);
-    ASSERT_EQ(w, 160u) << name;
-    ASSERT_EQ(h, 120u) << name;
-    ASSERT_EQ(thumb.size(), want.size());
+    const PngPicture thumb = ReadPngFile(Site() + "/thumbs/" + name + ".png");
+    ASSERT_EQ(thumb.w, 160u) << name;
+    ASSERT_EQ(thumb.h, 120u) << name;
+    ASSERT_EQ(thumb.rgb.size(), want.size());
     size_t lit = 0;
     for (size_t i = 0; i < want.size(); ++i) {
-      ASSERT_EQ(PaletteIndex(thumb[i]), want[i]) << name << " pixel " << i;
+      ASSERT_EQ(PaletteIndexOf(thumb.rgb[i]), want[i]) << name << " pixel " << i;
       lit += want[i] != 0;
     }
     EXPECT_GT(lit, 0u) << name;
