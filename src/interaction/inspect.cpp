@@ -369,6 +369,8 @@ int16_t InspectRunQuery(const Tmap* map, const std::string& text) {
   std::string why;
   if (!ParseFindQuery(text, &q, &why)) {
     Inspect.findline = "bad query: " + why;
+  } else if (why = QueryRecordRange(map, q); !why.empty()) {
+    Inspect.findline = why;  // plantool's reason for its exit 2
   } else {
     Inspect.matches = FindMatches(map, element, q);
     if (Inspect.matches.empty()) {

@@ -363,3 +363,34 @@ std::vector<RecordRef> ConditionMatches(const Tmap* map, const Tnametable* names
 }
 
 }  // namespace
+
+std::string Span(int64_t count) {
+  return count ? "(0.." + std::to_string(count - 1) + ")" : "(empty)";
+}
+
+std::string OutsideArray(const Tmap* map, RecordKind kind, int64_t n, const std::string& written) {
+  const int64_t count = kind == RECORD_SPRITE ? map->numsprites
+                        : kind == RECORD_WALL ? map->numwalls
+                                              : map->numsectors;
+  if (n >= 0 && n < count) return "";
+  const std::string word = RecordWord(kind);
+  return word + " " + written + " is outside the " + word + " array " + Span(count);
+}
+
+std::string QueryRecordRange(const Tmap* map, const FindQuery& query) {
+  // The first condition naming a record outside its array answers for the whole query.
+  for (const FindCondition& c : query.conditions) {
+    RecordKind kind;
+    if (c.kind == QUERY_SPRITE)
+      kind = RECORD_SPRITE;
+    else if (c.kind == QUERY_WALL)
+      kind = RECORD_WALL;
+    else if (c.kind == QUERY_SECTOR)
+      kind = RECORD_SECTOR;
+    else
+      continue;
+    std::string why = OutsideArray(map, kind, c.number, std::to_string(c.number));
+    if (!why.empty()) return why;
+  }
+  return "";
+}

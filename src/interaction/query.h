@@ -101,3 +101,13 @@ bool ParseFindQuery(const std::string& text, FindQuery* query, std::string* why)
 std::vector<RecordRef> FindMatches(const Tmap* map, const Tnametable* names, const FindQuery& q);
 // The words a class query takes, space-separated (help and messages).
 std::string ClassNames();
+
+// "(0..n-1)", or "(empty)" for an array without records.
+std::string Span(int64_t count);
+// "" when n is a record of the kind's array, else the reason, the number as it was written
+// ("wall 900 is outside the wall array (0..511)").
+std::string OutsideArray(const Tmap* map, RecordKind kind, int64_t n, const std::string& written);
+// "" when no condition of the query names a record by a number outside its array, else the
+// first such condition's reason ("sector 65534 is outside the sector array (0..63)"): plantool
+// refuses the query with it, the window's find line shows it.
+std::string QueryRecordRange(const Tmap* map, const FindQuery& query);

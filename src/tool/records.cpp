@@ -8,10 +8,6 @@ namespace {
 constexpr int64_t PICKABLE_SPRITES = 32768;
 }  // namespace
 
-std::string Span(int64_t count) {
-  return count ? "(0.." + std::to_string(count - 1) + ")" : "(empty)";
-}
-
 bool SplitRecord(const std::string& v, std::string* kind, std::string* number) {
   const size_t colon = v.find(':');
   if (colon == std::string::npos) return false;
@@ -25,11 +21,8 @@ std::string RecordOf(const Tmap* map, const std::string& kind, const std::string
   if (!RecordKindOf(kind, &ref->kind)) return "takes sprite, wall or sector, not " + kind;
   int64_t n;
   if (!ParseInteger(number, INT64_MIN, INT64_MAX, &n)) return "not a " + kind + " number: " + number;
-  const int64_t count = ref->kind == RECORD_SPRITE ? map->numsprites
-                        : ref->kind == RECORD_WALL ? map->numwalls
-                                                   : map->numsectors;
-  if (n < 0 || n >= count)
-    return kind + " " + number + " is outside the " + kind + " array " + Span(count);
+  std::string why = OutsideArray(map, ref->kind, n, number);
+  if (!why.empty()) return why;
   ref->index = static_cast<int32_t>(n);
   return "";
 }
@@ -42,23 +35,4 @@ std::string PickableRecordOf(const Tmap* map, const std::string& kind, const std
           std::to_string(PICKABLE_SPRITES - 1) + " (this level has 0.." +
           std::to_string(map->numsprites - 1) + ")";
   return why;
-}
-
-std::string QueryRecordRange(const Tmap* map, const FindQuery& query) {
-  // The first condition naming a record outside its array answers for the whole query.
-  for (const FindCondition& c : query.conditions) {
-    RecordKind kind;
-    if (c.kind == QUERY_SPRITE)
-      kind = RECORD_SPRITE;
-    else if (c.kind == QUERY_WALL)
-      kind = RECORD_WALL;
-    else if (c.kind == QUERY_SECTOR)
-      kind = RECORD_SECTOR;
-    else
-      continue;
-    RecordRef ref{};
-    std::string why = RecordOf(map, RecordWord(kind), std::to_string(c.number), &ref);
-    if (!why.empty()) return why;
-  }
-  return "";
 }

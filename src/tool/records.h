@@ -7,9 +7,6 @@
 #include "interaction/query.h"
 #include "map/maptypes.h"
 
-// "(0..n-1)", or "(empty)" for an array without records.
-std::string Span(int64_t count);
-
 // KIND:N split at its colon; false when there is none.
 bool SplitRecord(const std::string& value, std::string* kind, std::string* number);
 
@@ -23,6 +20,3 @@ std::string RecordOf(const Tmap* map, const std::string& kind, const std::string
 // level has 0..39999)").
 std::string PickableRecordOf(const Tmap* map, const std::string& kind, const std::string& number,
                              RecordRef* ref);
-// "" when no condition of the query names a record by a number outside its array, else
-// RecordOf's reason ("sector 65534 is outside the sector array (0..63)").
-std::string QueryRecordRange(const Tmap* map, const FindQuery& query);

@@ -622,6 +622,14 @@ TEST_F(InspectLoop, ThePromptTakesEveryKeyEditsAndClosesOnEsc) {
   EXPECT_EQ(ReadRow(6, 14).substr(0, 25), "bad query: unknown word z");
   Run({At(320, 300, {'f', 't', 'a', 'g', ' ', '9', 13})});
   EXPECT_EQ(ReadRow(6, 14), "no match");
+  // A record number outside its array is told as plantool tells it, not as a query that found
+  // nothing.
+  std::vector<int> outside = {'f'};
+  for (int c : Typed("tag 9 wall 700")) outside.push_back(c);
+  outside.push_back(13);
+  Run({At(320, 300, outside)});
+  EXPECT_TRUE(Inspect.matches.empty());
+  EXPECT_EQ(ReadRow(6, 14), "wall 700 is outside the wall array " + Span(map->numwalls));
 
   // The prompt keeps PROMPT_MAX bytes: what is typed past them is dropped, so the query run is
   // the kept one ("tag 6" and spaces), not one with the last word on it.
