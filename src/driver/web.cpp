@@ -4,6 +4,7 @@
 #include <string>
 
 #include "driver/loadmaq7.h"
+#include "interaction/fill.h"
 #include "interaction/mainloop.h"
 #include "interaction/navigate.h"
 #include "interaction/reload.h"
@@ -69,6 +70,18 @@ WEB_EXPORT("pv_start") void WebStart(const char* name) {
   running = true;
   DisplayPresent();
 }
+
+// Fill mode from the start (the address's fill=1, or the page's fill carried to the next map):
+// the screen from the area the page reported last, as planview --fill starts. Called after
+// pv_start.
+WEB_EXPORT("pv_fill_start") void WebFillStart() {
+  if (!running) return;
+  FillStart(level, 0);
+  DisplayPresent();
+}
+// 1 while fill mode is on (F11 or the page's fill button, which gives F11), for the page's
+// layout and its button.
+WEB_EXPORT("pv_fill_on") int WebFillOn() { return Fill.on ? 1 : 0; }
 
 // One frame: a pass of the main loop, and one more for as long as events wait. Then the
 // screen is made ready for the page to paint. 1 when the viewer was left (Esc): the report
