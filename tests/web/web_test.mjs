@@ -630,7 +630,13 @@ describe('fill mode and other screen sizes', () => {
       await running(p);
       const [w] = await size(p);
       assert.equal(`${w}`, options[1].split('x')[0]);
-      sameScreen(await canvas(p, true), render('demo.map', options), query, w);
+      const want = render('demo.map', options);
+      sameScreen(await canvas(p, true), want, query, w);
+      // The pointer, not seen yet, rests at this screen's centre, as the status line shows.
+      await p.keyboard.type('c');
+      await settle(p);
+      const [, h] = await size(p);
+      sameScreen(await canvas(p), render('demo.map', [...options, '--status', `${w >> 1},${h >> 1}`]), query + ', c', w);
       assert.equal(await fillButton(p), 'false');
     }));
   }
