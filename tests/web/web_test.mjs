@@ -579,6 +579,25 @@ describe('fill mode and other screen sizes', () => {
       await settle(p);
       await sameAsRender(p, ['--select', '3'], 'fill=1, the pointer over a sprite');
     }, BASE, FILLED));
+  // On a high-density display the area is counted in device pixels and divided by the factor
+  // the device's screen height gives (one step per 1200 device rows), then shown at that whole
+  // scale: each screen pixel a square of device pixels.
+  for (const deviceScaleFactor of [2, 3]) {
+    it(`fill=1 at a device pixel ratio of ${deviceScaleFactor}`, () => withPage('map=demo.map&names=names.h&fill=1', async (p) => {
+      await running(p);
+      const got = await p.evaluate(() => {
+        const c = document.getElementById('screen'), b = c.getBoundingClientRect();
+        const top = document.getElementById('stage').getBoundingClientRect().top;
+        return { w: c.width, h: c.height, css: [b.width, b.height], below: Math.floor(innerHeight - top),
+          screenRows: Math.round(screen.height * devicePixelRatio) };
+      });
+      const factor = Math.ceil(got.screenRows / 1200);
+      const want = [Math.floor((FILLED.width * deviceScaleFactor) / factor), Math.floor((got.below * deviceScaleFactor) / factor)];
+      assert.deepEqual([got.w, got.h], want, JSON.stringify(got));
+      for (const k of [0, 1]) assert.ok(Math.abs(got.css[k] - (want[k] * factor) / deviceScaleFactor) < 0.01, JSON.stringify(got));
+      await sameAsRender(p, [], `fill=1 at ${deviceScaleFactor}`);
+    }, BASE, { ...FILLED, deviceScaleFactor }));
+  }
   it('a resize of the window in fill mode gives a new screen, equal to render at its size again', () =>
     withPage('map=demo.map&names=names.h&fill=1&zoom=1', async (p) => {
       await running(p);
