@@ -638,6 +638,13 @@ describe('fill mode and other screen sizes', () => {
       assert.equal(await p.$eval('#screen', (c) => c.style.width), '640px');
     }, BASE, FILLED));
   }
+  it('fill=yes is refused with a message, and the classic screen stays', () =>
+    withPage('map=demo.map&names=names.h&fill=yes', async (p) => {
+      await running(p);
+      assert.match(await message(p), /fill=yes is not taken: fill takes 1 .* or 0/);
+      assert.deepEqual(await size(p), [640, 480]);
+      sameScreen(await canvas(p), render('demo.map'), 'fill=yes');
+    }, BASE, FILLED));
   // size=WxH: the screen at that size from the start, as render --size draws it.
   const sizes = [
     ['size=1920x1080', ['--size', '1920x1080']],
