@@ -72,18 +72,22 @@
   // ---- The screen ----
   // The canvas holds the module's screen pixel for pixel: 640x480, the address's size=WxH, or
   // in fill mode what the module made of the page's area. Its size is in data-size as WxH.
+  // Only the rows that changed are copied and put on the canvas: a status line that follows the
+  // pointer is ten rows, not the whole of a large screen.
   function paint() {
-    if (!x || !x.pv_screen_fresh()) return;
-    const w = x.pv_screen_width(), h = x.pv_screen_height();
+    const rows = x ? x.pv_screen_fresh() : 0;
+    if (!rows) return;
+    const w = x.pv_screen_width(), h = x.pv_screen_height(), first = x.pv_screen_fresh_first();
+    const at = x.pv_screen() + first * w * 4;
     if (canvas.width !== w || canvas.height !== h) {
-      canvas.width = w;  // cleared; the picture below covers it whole
+      canvas.width = w;  // cleared; a new size comes with every row
       canvas.height = h;
       canvas.dataset.size = w + 'x' + h;
       image = ctx.createImageData(w, h);
       fit();
     }
-    image.data.set(u8().subarray(x.pv_screen(), x.pv_screen() + w * h * 4));
-    ctx.putImageData(image, 0, 0);
+    image.data.set(u8().subarray(at, at + rows * w * 4), first * w * 4);
+    ctx.putImageData(image, 0, 0, 0, first, w, rows);
     if (!state.first) state.first = image.data.slice();  // the start-up picture, for the tests
   }
   // Fill mode (F11, the fill button, the address's fill=1) is the module's: the page follows it.
@@ -422,9 +426,10 @@
   // ---- Test and speed hooks ----
   state.bench = {
     redraw(n, clearmethod) { const t = performance.now(); x.pv_bench_redraw(n, clearmethod); return (performance.now() - t) / n; },
-    paint(n) {
+    // n frames painted: every row of each (oneRow false), or one changed row.
+    paint(n, oneRow = false) {
       const t = performance.now();
-      for (let i = 0; i < n; ++i) { x.pv_bench_present(); paint(); }
+      for (let i = 0; i < n; ++i) { x.pv_bench_present(oneRow ? 1 : 0); paint(); }
       return (performance.now() - t) / n;
     },
   };

@@ -132,8 +132,14 @@ WEB_EXPORT("pv_bench_redraw") void WebBenchRedraw(int count, int clearmethod) {
   Screen.clearmethod = was;
 }
 
-// For the page's speed figures: the whole screen made ready to paint again.
-WEB_EXPORT("pv_bench_present") void WebBenchPresent() {
+// For the page's speed figures: the screen made ready to paint again, every row of it
+// converted as though it had changed, or (one_row) after one pixel of its middle row changed,
+// as a line of text changes a band.
+WEB_EXPORT("pv_bench_present") void WebBenchPresent(int one_row) {
+  if (one_row)
+    VideoRam[VideoH / 2][0] ^= 1;
+  else
+    WebScreenForget();
   VideoDirty = true;
   DisplayPresent();
 }

@@ -1,4 +1,5 @@
 // The display the page paints: the framebuffer turned into RGBA pixels that the page's canvas takes as they are.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -8,7 +9,9 @@
 
 namespace {
 bool open = false;
-bool fresh = false;              // a picture waits that the page has not painted
+// The rows converted since the page last took the picture, first to last: none while first > last.
+RowBand fresh{0, -1};
+int taken_first = 0;             // the first row of the band the page took last
 std::string file_title;          // the file part of the title, from DisplaySetTitle
 std::vector<uint8_t> shown;      // the frame rgba holds
 std::vector<uint32_t> rgba(static_cast<size_t>(VIDEO_W) * VIDEO_H);  // what the canvas shows, bytes R, G, B, A
@@ -50,6 +53,7 @@ void DisplayPresent() {
       shown.clear();
       shown_w = VideoW;
       shown_h = VideoH;
+      fresh = {0, -1};  // rows of the old size mean nothing now; every row of the new one follows
     }
     RowBand rows{};
     if (TakeChangedRows(&shown, &rows)) {
@@ -58,13 +62,17 @@ void DisplayPresent() {
       uint32_t* to = rgba.data() + static_cast<size_t>(rows.first) * w;
       const size_t n = static_cast<size_t>(rows.last - rows.first + 1) * w;
       for (size_t i = 0; i < n; ++i) to[i] = colour[from[i] & 15];
-      fresh = true;
+      fresh = fresh.first > fresh.last
+                  ? rows
+                  : RowBand{std::min(fresh.first, rows.first), std::max(fresh.last, rows.last)};
     }
   }
   VideoDirty = false;
 }
 
 void DisplaySetTitle(const char* title) { file_title = title ? title : ""; }
+
+void WebScreenForget() { shown.clear(); }
 
 // Fill mode takes the area the page reports (pv_area); before its first report there is none.
 bool DisplayDrawableSize(int* w, int* h) {
@@ -79,13 +87,18 @@ bool DisplayTakeResize() {
   return was;
 }
 
-// The page's side: the pixels, whether a new picture waits (taking it), the title's file part.
+// The page's side: the pixels, the rows that changed (taking them), the title's file part.
 WEB_EXPORT("pv_screen") const uint32_t* WebScreen() { return rgba.data(); }
+// How many rows changed since the page last asked (0: nothing to paint), taking them: the page
+// puts rows pv_screen_fresh_first() onwards on its canvas, not the whole of a large screen.
 WEB_EXPORT("pv_screen_fresh") int WebScreenFresh() {
-  const bool was = fresh;
-  fresh = false;
-  return was ? 1 : 0;
+  if (fresh.first > fresh.last) return 0;
+  taken_first = fresh.first;
+  const int n = fresh.last - fresh.first + 1;
+  fresh = {0, -1};
+  return n;
 }
+WEB_EXPORT("pv_screen_fresh_first") int WebScreenFreshFirst() { return taken_first; }
 WEB_EXPORT("pv_title") const char* WebTitle() { return file_title.c_str(); }
 // The size of the picture pv_screen gives, in pixels: the framebuffer's as it was last presented.
 WEB_EXPORT("pv_screen_width") int WebScreenWidth() { return shown_w; }
