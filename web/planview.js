@@ -4,7 +4,7 @@
   const $ = (id) => document.getElementById(id);
   const canvas = $('screen');
   const ctx = canvas.getContext('2d', { alpha: false });
-  const image = ctx.createImageData(640, 480);
+  let image = ctx.createImageData(640, 480);  // the screen's pixels, made again when its size changes
   // What the page is doing, for the tests: idle, running, ended (the report shows) or failed.
   const state = { phase: 'idle', frames: 0, exitCode: null, firstPictureMs: null, first: null };
   window.planview = state;
@@ -70,20 +70,79 @@
   const consoleText = () => new TextDecoder().decode(u8().subarray(x.pv_console(), x.pv_console() + x.pv_console_size()));
 
   // ---- The screen ----
+  // The canvas holds the module's screen pixel for pixel: 640x480, the address's size=WxH, or
+  // in fill mode what the module made of the page's area. Its size is in data-size as WxH.
+  // Only the rows that changed are copied and put on the canvas: a status line that follows the
+  // pointer is ten rows, not the whole of a large screen.
   function paint() {
-    if (!x || !x.pv_screen_fresh()) return;
-    image.data.set(u8().subarray(x.pv_screen(), x.pv_screen() + 640 * 480 * 4));
-    ctx.putImageData(image, 0, 0);
+    const rows = x ? x.pv_screen_fresh() : 0;
+    if (!rows) return;
+    const w = x.pv_screen_width(), h = x.pv_screen_height(), first = x.pv_screen_fresh_first();
+    const at = x.pv_screen() + first * w * 4;
+    if (canvas.width !== w || canvas.height !== h) {
+      canvas.width = w;  // cleared; a new size comes with every row
+      canvas.height = h;
+      canvas.dataset.size = w + 'x' + h;
+      image = ctx.createImageData(w, h);
+      fit();
+    }
+    image.data.set(u8().subarray(at, at + rows * w * 4), first * w * 4);
+    ctx.putImageData(image, 0, 0, 0, first, w, rows);
     if (!state.first) state.first = image.data.slice();  // the start-up picture, for the tests
   }
-  // Whole-number scales only, so every screen pixel stays a square of pixels.
-  function fit() {
-    const top = $('stage').getBoundingClientRect().top;
-    const s = Math.max(1, Math.floor(Math.min(innerWidth / 640, (innerHeight - top) / 480)));
-    canvas.style.width = 640 * s + 'px';
-    canvas.style.height = 480 * s + 'px';
+  // Fill mode (F11, the fill button, the address's fill=1) is the module's: the page follows it.
+  let filling = false;  // the module's fill mode is on: the canvas takes the page's area
+  let wantFill = new URLSearchParams(location.search).get('fill') === '1';  // for the next map too
+  // The area fill mode gives the screen: the page's width, from the top of the stage (under the
+  // header and the message, which stay in reach) to the window's bottom. In device pixels for
+  // the module, which divides them by the whole factor fill chose, as the window's drawable.
+  function area() {
+    const dpr = devicePixelRatio || 1;
+    const top = $('stage').getBoundingClientRect().top + scrollY;
+    const css = [document.documentElement.clientWidth, Math.max(0, Math.floor(innerHeight - top))];
+    return { css, device: css.map((n) => Math.floor(n * dpr)), screenHeight: Math.round(screen.height * dpr) };
   }
-  addEventListener('resize', fit);
+  let reported = '';  // the area the running module was told of last
+  function report() {
+    if (!x) return;
+    const a = area(), said = a.device.join('x') + '/' + a.screenHeight;
+    if (said === reported) return;
+    reported = said;
+    x.pv_area(a.device[0], a.device[1], a.screenHeight);
+  }
+  // Whole-number scales only, so every screen pixel stays a square of pixels: the classic fit
+  // of the screen in the window, or in fill mode the window's letterbox rule in device pixels
+  // (the module's), the screen centred in the area and what is left over black.
+  function fit() {
+    const stage = $('stage'), w = canvas.width, h = canvas.height;
+    stage.classList.toggle('sized', filling || w !== 640 || h !== 480);
+    if (filling && x) {
+      report();
+      stage.style.height = area().css[1] + 'px';
+      const s = x.pv_screen_scale() / (devicePixelRatio || 1);
+      canvas.style.width = w * s + 'px';
+      canvas.style.height = h * s + 'px';
+      return;
+    }
+    stage.style.height = '';
+    const top = stage.getBoundingClientRect().top;
+    const s = Math.max(1, Math.floor(Math.min(innerWidth / w, (innerHeight - top) / h)));
+    canvas.style.width = w * s + 'px';
+    canvas.style.height = h * s + 'px';
+  }
+  function syncFill() {
+    const on = x.pv_fill_on() === 1;
+    if (on === filling) return;
+    filling = wantFill = on;
+    document.body.classList.toggle('fill', on);
+    $('fill').setAttribute('aria-pressed', String(on));
+    fit();
+  }
+  addEventListener('resize', () => { report(); fit(); });
+  // The area also changes when the message above grows or a scroll bar comes or goes; the
+  // classic canvas keeps the size it was given at the window's last resize.
+  new ResizeObserver(() => { report(); if (filling || $('stage').classList.contains('sized')) fit(); })
+    .observe(document.body);
   fit();
 
   // ---- A session: one map from start-up to its report ----
@@ -99,6 +158,7 @@
     $('report').style.display = 'block';
     $('report').scrollIntoView({ block: 'start' });  // below a large canvas it would stay unseen
     $('json').disabled = code !== 0;
+    $('fill').disabled = true;  // the session is over: its screen stays as it was left
     if (code !== 0) say('planview ended with code ' + code + ': ' + consoleText().split('\n').pop());
   }
   function guarded(run) {
@@ -113,19 +173,25 @@
   function frame() {
     const left = guarded(() => x.pv_frame());
     ++state.frames;
+    if (left === 0) syncFill();  // F11 or the fill button in this frame: the layout follows
     paint();
     if (left === 0) frameRequest = requestAnimationFrame(frame);
     else if (left === 1) finish(0);
   }
   // The first view the address asks for, with plantool render's option names:
-  // ?centre=X,Y&scale=S&zoom=N&sprite-level=L&wall-level=L&method=walls|sectors. The raw texts
-  // go to the module's reader, the one plantool uses: a text it refuses keeps that option's
-  // start-up value, and its message (plantool's own) shows on the page.
+  // ?centre=X,Y&scale=S&zoom=N&sprite-level=L&wall-level=L&method=walls|sectors&size=WxH. The
+  // raw texts go to the module's reader, the one plantool uses: a text it refuses keeps that
+  // option's start-up value, and its message (plantool's own) shows on the page. fill=1 (the
+  // page's own) starts in fill mode.
   function view() {
     const q = new URLSearchParams(location.search);
     const refused = [];
+    if (q.has('fill') && !['0', '1'].includes(q.get('fill'))) {
+      refused.push('The address\'s fill=' + q.get('fill') + ' is not taken: fill takes 1 (start in fill mode) or 0');
+    }
     for (const [key, option] of [['centre', '--centre'], ['center', '--centre'], ['scale', '--scale'],
-      ['zoom', '--zoom'], ['sprite-level', '--sprite-level'], ['wall-level', '--wall-level'], ['method', '--method']]) {
+      ['zoom', '--zoom'], ['sprite-level', '--sprite-level'], ['wall-level', '--wall-level'], ['method', '--method'],
+      ['size', '--size']]) {
       if (!q.has(key) || (key === 'center' && q.has('centre'))) continue;
       const n = text(option), v = text(q.get(key));
       const why = x.pv_view_option(n, v);
@@ -152,19 +218,25 @@
     x = (await WebAssembly.instantiate(wasm, imports())).exports;
     pressed.clear();
     x._initialize();
+    reported = '';
+    report();  // the area fill mode would take, before the start that may fill it
     readKeys();
     hand('names.h', names ? names.bytes : new Uint8Array(0));
     hand(name, bytes);
     const refused = view();
     if (refused.length) say([...refused, $('message').textContent].filter((s) => s).join('\n'));
     opened = $('message').textContent;
+    $('fill').disabled = true;
     const started = guarded(() => x.pv_start(text(name)));
     if (started === null) return;
+    if (wantFill && guarded(() => x.pv_fill_start()) === null) return;
+    syncFill();
     paint();
     state.firstPictureMs = performance.now() - t0;
     $('title').textContent = cString(x.pv_title());
     state.phase = 'running';
     $('savepng').disabled = false;
+    $('fill').disabled = false;
     if (document.activeElement) document.activeElement.blur();
     canvas.focus();
     frameRequest = requestAnimationFrame(frame);
@@ -209,6 +281,14 @@
   }
   $('savepng').addEventListener('click', () =>
     canvas.toBlob((b) => download(b, (current ? current.name : 'planview') + '.png'), 'image/png'));
+  // The fill button gives the module F11, so that it toggles fill exactly as the key does.
+  $('fill').addEventListener('click', () => {
+    if (state.phase !== 'running') return;
+    const t = text('');
+    x.pv_key_down(HID.F11, 0, 0, 0, t);
+    x.pv_free(t);
+    canvas.focus();  // the keys go on reaching the viewer, and Space does not press the button again
+  });
   $('json').addEventListener('click', () => {
     const p = x.pv_stats_json();
     const json = new TextDecoder().decode(u8().subarray(p, p + x.pv_stats_json_size()));
@@ -230,7 +310,7 @@
     FLAG = into.flag;
   }
   // Keys the viewer takes whose browser use (focus, help, reload, scrolling, going back) is stopped.
-  const TAKEN = new Set(['Tab', 'F1', 'F5', 'Home', 'End', 'PageUp', 'PageDown', 'ArrowUp', 'ArrowDown',
+  const TAKEN = new Set(['Tab', 'F1', 'F5', 'F11', 'Home', 'End', 'PageUp', 'PageDown', 'ArrowUp', 'ArrowDown',
     'ArrowLeft', 'ArrowRight', 'Backspace', 'Space', 'Enter', 'Escape']);
   const held = new Set();
   addEventListener('blur', () => held.clear());
@@ -313,7 +393,8 @@
   // ---- The pointer, in screen pixels ----
   function at(e) {
     const r = canvas.getBoundingClientRect();
-    return [Math.floor((e.clientX - r.left) * 640 / r.width), Math.floor((e.clientY - r.top) * 480 / r.height)];
+    return [Math.floor((e.clientX - r.left) * canvas.width / r.width),
+      Math.floor((e.clientY - r.top) * canvas.height / r.height)];
   }
   const live = () => state.phase === 'running';
   // Over the canvas, or anywhere while a button pressed on it is held (the pen, a drag).
@@ -345,9 +426,10 @@
   // ---- Test and speed hooks ----
   state.bench = {
     redraw(n, clearmethod) { const t = performance.now(); x.pv_bench_redraw(n, clearmethod); return (performance.now() - t) / n; },
-    paint(n) {
+    // n frames painted: every row of each (oneRow false), or one changed row.
+    paint(n, oneRow = false) {
       const t = performance.now();
-      for (let i = 0; i < n; ++i) { x.pv_bench_present(); paint(); }
+      for (let i = 0; i < n; ++i) { x.pv_bench_present(oneRow ? 1 : 0); paint(); }
       return (performance.now() - t) / n;
     },
   };

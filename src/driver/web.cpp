@@ -4,6 +4,7 @@
 #include <string>
 
 #include "driver/loadmaq7.h"
+#include "interaction/fill.h"
 #include "interaction/mainloop.h"
 #include "interaction/navigate.h"
 #include "interaction/reload.h"
@@ -70,6 +71,18 @@ WEB_EXPORT("pv_start") void WebStart(const char* name) {
   DisplayPresent();
 }
 
+// Fill mode from the start (the address's fill=1, or the page's fill carried to the next map):
+// the screen from the area the page reported last, as planview --fill starts. Called after
+// pv_start.
+WEB_EXPORT("pv_fill_start") void WebFillStart() {
+  if (!running) return;
+  FillStart(level, 0);
+  DisplayPresent();
+}
+// 1 while fill mode is on (F11 or the page's fill button, which gives F11), for the page's
+// layout and its button.
+WEB_EXPORT("pv_fill_on") int WebFillOn() { return Fill.on ? 1 : 0; }
+
 // One frame: a pass of the main loop, and one more for as long as events wait. Then the
 // screen is made ready for the page to paint. 1 when the viewer was left (Esc): the report
 // has been printed and everything is released.
@@ -119,8 +132,14 @@ WEB_EXPORT("pv_bench_redraw") void WebBenchRedraw(int count, int clearmethod) {
   Screen.clearmethod = was;
 }
 
-// For the page's speed figures: the whole screen made ready to paint again.
-WEB_EXPORT("pv_bench_present") void WebBenchPresent() {
+// For the page's speed figures: the screen made ready to paint again, every row of it
+// converted as though it had changed, or (one_row) after one pixel of its middle row changed,
+// as a line of text changes a band.
+WEB_EXPORT("pv_bench_present") void WebBenchPresent(int one_row) {
+  if (one_row)
+    VideoRam[VideoH / 2][0] ^= 1;
+  else
+    WebScreenForget();
   VideoDirty = true;
   DisplayPresent();
 }

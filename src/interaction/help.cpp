@@ -44,9 +44,7 @@ const std::vector<std::string>& HelpLines() {
   };
   // The page has no window to close and no file to watch: its F5 reads what it was given again.
   static const std::vector<std::string> page = [] {
-    std::vector<std::string> p;
-    for (const std::string& line : lines)
-      if (line.rfind("F11 ", 0) != 0) p.push_back(line);  // the page's canvas is the classic screen
+    std::vector<std::string> p = lines;
     for (std::string& line : p) {
       if (line.rfind("Esc ", 0) == 0)
         line = "Esc            leave: the report shows under the screen";

@@ -7,6 +7,26 @@
 namespace {
 uint8_t classic[VIDEO_H * VIDEO_W];  // the classic screen needs no allocation
 std::vector<uint8_t> larger;         // any other size
+
+// Whether n bytes differ. The C library's memcmp of WebAssembly goes byte by byte, which on a
+// 3840x2160 screen costs more than the rest of a present of one changed row: there it goes
+// eight bytes at a time. Elsewhere the library's own is the faster.
+bool BytesDiffer(const uint8_t* a, const uint8_t* b, size_t n) {
+#if defined(__wasm__)
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t u = 0, v = 0;
+    std::memcpy(&u, a + i, 8);
+    std::memcpy(&v, b + i, 8);
+    if (u != v) return true;
+  }
+  for (; i < n; ++i)
+    if (a[i] != b[i]) return true;
+  return false;
+#else
+  return std::memcmp(a, b, n) != 0;
+#endif
+}
 }  // namespace
 
 VideoRows VideoRam{classic, VIDEO_W};
@@ -22,7 +42,7 @@ bool TakeChangedRows(std::vector<uint8_t>* shown, RowBand* band) {
   int first = -1, last = -1;
   for (int y = 0; y < VideoH; ++y) {
     uint8_t* was = shown->data() + static_cast<size_t>(y) * w;
-    if (std::memcmp(was, VideoRam[y], w) != 0) {
+    if (BytesDiffer(was, VideoRam[y], w)) {
       std::memcpy(was, VideoRam[y], w);
       if (first < 0) first = y;
       last = y;

@@ -13,6 +13,7 @@
 #include "interaction/mainloop.h"
 #include "interaction/navigate.h"
 #include "interaction/overlays.h"
+#include "interaction/reload.h"
 #include "interaction/loop.h"
 #include "interaction/scene.h"
 #include "platform/keyboard.h"
@@ -253,6 +254,27 @@ struct PenCase {
   std::vector<std::vector<int>> keys;  // keys typed with the button held, after the first segment
   bool redraws = false;                // the keys draw the plan again
 };
+
+// The page's panel lists every key of the window's, F11 among them (its canvas fills too), in
+// the same order; only Esc and F5 say what they do in a page.
+TEST(HelpLines, ThePageListsEveryKeyOfTheWindowWithItsOwnEscAndF5) {
+  constexpr size_t KEY_COLUMN = 15;  // the key's name, padded, before its meaning
+  const bool was = FileWatch.page;
+  FileWatch.page = false;
+  const std::vector<std::string> window = HelpLines();
+  FileWatch.page = true;
+  const std::vector<std::string> page = HelpLines();
+  FileWatch.page = was;
+  ASSERT_EQ(page.size(), window.size());
+  std::vector<std::string> own;
+  for (size_t i = 0; i < page.size(); ++i) {
+    const std::string key = window[i].substr(0, KEY_COLUMN);
+    EXPECT_EQ(page[i].substr(0, KEY_COLUMN), key) << i;
+    if (page[i] != window[i]) own.push_back(key.substr(0, key.find(' ')));
+  }
+  EXPECT_EQ(own, (std::vector<std::string>{"Esc", "F5"}));
+  EXPECT_TRUE(std::any_of(page.begin(), page.end(), [](const std::string& l) { return l.rfind("F11 ", 0) == 0; }));
+}
 
 TEST_F(Navigation, ThePenKeepsItsColourWhateverTheExtrasDraw) {
   const PenCase cases[] = {

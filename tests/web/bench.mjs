@@ -57,10 +57,19 @@ for (const map of ['limits.map', 'stress_grid.map']) {
   console.log(`${map}: redraw (whole-screen clear / erase in black) ${cells.join(', ')}; ` +
     `first picture ${ms(least(firsts))}`);
 }
-const p = await open('map=limits.map');
-const paints = [];
-for (let i = 0; i < 10; ++i) paints.push(await p.evaluate(() => window.planview.bench.paint(50)));
-console.log(`painting a frame (palette to canvas): ${ms(least(paints))}`);
+// A frame painted, every row of it converted and put on the canvas, or one changed row: on the
+// classic screen, and on the larger ones fill mode gives on 1080- and 2160-row windows.
+for (const size of ['640x480', '1920x1080', '3840x2160']) {
+  const p = await open(`map=limits.map&size=${size}`);
+  const t = [];
+  for (const oneRow of [false, true]) {
+    const rounds = [];
+    for (let i = 0; i < 10; ++i) rounds.push(await p.evaluate((one) => window.planview.bench.paint(20, one), oneRow));
+    t.push(ms(least(rounds)));
+  }
+  console.log(`painting a ${size} frame (palette to canvas), every row / one row: ${t.join(' / ')}`);
+  await p.close();
+}
 await browser.close();
 server.close();
 fs.rmSync(root, { recursive: true, force: true });

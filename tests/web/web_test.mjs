@@ -79,12 +79,12 @@ after(async () => {
   fs.rmSync(root, { recursive: true, force: true });
 });
 
-// Runs fn on a page at 2x, so the pointer goes through the page's whole-number scaling; the
-// page is closed however fn ends.
-async function withPage(query, fn, base = BASE) {
+// Runs fn on a page at 2x (the classic screen in the default viewport), so the pointer goes
+// through the page's whole-number scaling; the page is closed however fn ends.
+async function withPage(query, fn, base = BASE, viewport = { width: 1400, height: 1100 }) {
   const p = await browser.newPage();
   try {
-    await p.setViewport({ width: 1400, height: 1100 });
+    await p.setViewport(viewport);
     p.on('request', (r) => requests.push(r.url()));
     await p.goto(server.url + base + (query ? '?' + query : ''));
     await fn(p);
@@ -107,20 +107,22 @@ const message = (p) => p.evaluate(() => document.getElementById('message').textC
 // before the pointer's resting place could select anything.
 async function canvas(p, first = false) {
   const b64 = await p.evaluate((first) => {
-    const d = first ? window.planview.first
-      : document.getElementById('screen').getContext('2d').getImageData(0, 0, 640, 480).data;
+    const c = document.getElementById('screen');
+    const d = first ? window.planview.first : c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
     let s = '';
     for (let i = 0; i < d.length; i += 0x8000) s += String.fromCharCode.apply(null, d.subarray(i, i + 0x8000));
     return btoa(s);
   }, first);
   return Buffer.from(b64, 'base64');
 }
-// Pixels that differ, as a count and the first few places, so a failure says where.
-function sameScreen(got, want, what) {
+// Pixels that differ, as a count and the first few places, so a failure says where. width:
+// the screen's, 640 unless it was given another size.
+function sameScreen(got, want, what, width = 640) {
+  assert.equal(got.length, want.length, `${what}: the canvas holds ${got.length / 4} pixels, not ${want.length / 4}`);
   const diff = [];
   for (let i = 0; i < want.length; i += 4) {
     if (got[i] !== want[i] || got[i + 1] !== want[i + 1] || got[i + 2] !== want[i + 2] || got[i + 3] !== 255) {
-      diff.push(`${(i / 4) % 640},${Math.floor(i / 4 / 640)}`);
+      diff.push(`${(i / 4) % width},${Math.floor(i / 4 / width)}`);
     }
   }
   assert.equal(diff.length, 0, `${what}: ${diff.length} pixels differ, first at ${diff.slice(0, 5).join(' ')}`);
@@ -128,8 +130,8 @@ function sameScreen(got, want, what) {
 // Screen pixel (x, y) to the page's coordinates.
 async function client(p, x, y) {
   const r = await p.evaluate(() => {
-    const b = document.getElementById('screen').getBoundingClientRect();
-    return [b.left, b.top, b.width / 640];
+    const c = document.getElementById('screen'), b = c.getBoundingClientRect();
+    return [b.left, b.top, b.width / c.width];
   });
   return [r[0] + (x + 0.5) * r[2], r[1] + (y + 0.5) * r[2]];
 }
@@ -271,14 +273,14 @@ describe('real input events as the window takes them', () => {
     const stopped = await p.evaluate(() => {
       const screen = document.getElementById('screen');
       const sent = (e) => { screen.dispatchEvent(e); return e.defaultPrevented; };
-      const keys = ['Tab', 'F1', 'F5', 'Home', 'ArrowUp', 'Backspace'].map((code) =>
+      const keys = ['Tab', 'F1', 'F5', 'F11', 'Home', 'ArrowUp', 'Backspace'].map((code) =>
         sent(new KeyboardEvent('keydown', { code, key: code, bubbles: true, cancelable: true })));
       return [...keys,
         sent(new WheelEvent('wheel', { deltaY: 100, bubbles: true, cancelable: true })),
         sent(new MouseEvent('mousedown', { button: 1, bubbles: true, cancelable: true })),
         sent(new MouseEvent('contextmenu', { button: 2, bubbles: true, cancelable: true }))];
     });
-    assert.deepEqual(stopped, Array(9).fill(true));
+    assert.deepEqual(stopped, Array(10).fill(true));
   }));
   it('the window\'s key table: Ctrl+[ leaves like Esc, left Alt+8 inserts nothing', () => withPage('map=demo.map&names=names.h', async (p) => {
     await running(p);
@@ -449,9 +451,9 @@ describe('F5, the help, the report panel and the buttons of the page', () => {
       sameScreen(await canvas(p), render('demo.map'), 'after a failed F5');
     });
   });
-  // The page's help has its own Esc and F5 lines and leaves F11 out (its canvas is the classic
-  // screen): the Esc line differs, and from F11's place down the panel's last three lines.
-  it('F1 in the page differs from the window\'s help only in the lines of Esc, F11 and F5', () => withPage('map=demo.map&names=names.h', async (p) => {
+  // The page's help has its own Esc and F5 lines and lists every other key as the window's does,
+  // F11 among them: the panel has the window's size and only those two lines differ.
+  it('F1 in the page differs from the window\'s help only in the lines of Esc and F5', () => withPage('map=demo.map&names=names.h', async (p) => {
     await running(p);
     await p.keyboard.press('F1');
     await settle(p);
@@ -463,7 +465,7 @@ describe('F5, the help, the report panel and the buttons of the page', () => {
     // Bands of rows next to each other: each a line of the 8x8 font.
     const bands = [...rows].sort((a, b) => a - b).filter((y, k, all) => k === 0 || all[k - 1] !== y - 1);
     assert.ok(rows.size > 0, 'the page shows the window\'s help');
-    assert.ok(bands.length <= 3 && rows.size <= 8 + 30, 'rows that differ: ' + [...rows].join(' '));
+    assert.ok(bands.length <= 2 && rows.size <= 2 * 8, 'rows that differ: ' + [...rows].join(' '));
   }));
   it('the report after Esc is in view', () => withPage('map=demo.map&names=names.h', async (p) => {
     await running(p);
@@ -475,24 +477,32 @@ describe('F5, the help, the report panel and the buttons of the page', () => {
   }));
   it('buttons read clearly when they can be pressed and look unavailable when not', () => withPage('', async (p) => {
     // The contrast of the text on its face, as the accessibility guidelines reckon it.
-    const contrast = () => p.evaluate(() => {
-      const b = document.getElementById('savepng'), s = getComputedStyle(b);
+    const contrast = (id) => p.evaluate((id) => {
+      const b = document.getElementById(id), s = getComputedStyle(b);
       const lum = (c) => {
         const v = c.match(/\d+(\.\d+)?/g).slice(0, 3).map((n) => Number(n) / 255)
           .map((n) => (n <= 0.03928 ? n / 12.92 : ((n + 0.055) / 1.055) ** 2.4));
         return 0.2126 * v[0] + 0.7152 * v[1] + 0.0722 * v[2];
       };
       const [a, z] = [lum(s.color), lum(s.backgroundColor)].sort((u, v) => v - u);
-      return { disabled: b.disabled, ratio: (a + 0.05) / (z + 0.05), color: s.color };
-    });
-    const off = await contrast();
-    assert.equal(off.disabled, true);
+      return { disabled: b.disabled, ratio: (a + 0.05) / (z + 0.05), color: s.color, face: s.backgroundColor };
+    }, id);
+    const off = { savepng: await contrast('savepng'), fill: await contrast('fill') };
     await (await p.$('#mapfile')).uploadFile(path.join(root, 'demo.map'));
     await running(p);
-    const on = await contrast();
-    assert.equal(on.disabled, false);
-    assert.ok(on.ratio >= 4.5, 'enabled: ' + JSON.stringify(on));
-    assert.ok(off.ratio < on.ratio / 2 && off.color !== on.color, 'disabled: ' + JSON.stringify(off));
+    const on = { savepng: await contrast('savepng'), fill: await contrast('fill') };
+    for (const id of ['savepng', 'fill']) {
+      assert.equal(off[id].disabled, true, id);
+      assert.equal(on[id].disabled, false, id);
+      assert.ok(on[id].ratio >= 4.5, `${id} enabled: ` + JSON.stringify(on[id]));
+      assert.ok(off[id].ratio < on[id].ratio / 2 && off[id].color !== on[id].color, `${id} disabled: ` + JSON.stringify(off[id]));
+    }
+    // Fill on: the button reads as pressed in, as clearly, and unlike its released face.
+    await p.click('#fill');
+    await settle(p);
+    assert.equal(await p.$eval('#fill', (b) => b.getAttribute('aria-pressed')), 'true');
+    const pressed = await contrast('fill');
+    assert.ok(pressed.ratio >= 4.5 && pressed.face !== on.fill.face, 'pressed: ' + JSON.stringify(pressed));
   }));
 });
 
@@ -510,6 +520,9 @@ describe('address options out of range', () => {
     ['scale=abc&sprite-level=9', [['--scale', 'abc'], ['--sprite-level', '9']], []],
     ['zoom=2&wall-level=3', [['--wall-level', '3']], ['--zoom', '2']],
     ['center=1&method=diagonal&scale=20', [['--centre', '1'], ['--method', 'diagonal']], ['--scale', '20']],
+    ['size=5000x200&zoom=1', [['--size', '5000x200']], ['--zoom', '1']],
+    ['size=1920&scale=20', [['--size', '1920']], ['--scale', '20']],
+    ['size=1920x1080x2', [['--size', '1920x1080x2']], []],
   ];
   for (const [query, refused, kept] of cases) {
     it(query, () => withPage(`map=demo.map&names=names.h&${query}`, async (p) => {
@@ -517,6 +530,140 @@ describe('address options out of range', () => {
       const said = await message(p);
       for (const [option, value] of refused) assert.ok(said.includes(refusal(option, value)), said);
       sameScreen(await canvas(p, true), render('demo.map', kept), query);
+    }));
+  }
+});
+
+describe('fill mode and other screen sizes', () => {
+  const FILLED = { width: 1600, height: 1000 };
+  // The screen's size the page reports (the canvas's data-size, WxH), which must be the
+  // canvas's own.
+  const size = async (p) => {
+    const [said, w, h] = await p.$eval('#screen', (c) => [c.dataset.size, c.width, c.height]);
+    assert.equal(said, `${w}x${h}`);
+    return [w, h];
+  };
+  // The canvas equals plantool render at the size the page reports, with these options.
+  const sameAsRender = async (p, options, what) => {
+    const [w, h] = await size(p);
+    sameScreen(await canvas(p), render('demo.map', ['--size', `${w}x${h}`, ...options]), what, w);
+    return [w, h];
+  };
+  // In fill mode the canvas is the stage: the window's width, from under the header and the
+  // message to the window's bottom, at device pixel ratio 1 one screen pixel a CSS pixel.
+  const fillsWindow = async (p, viewport, what) => {
+    const got = await p.evaluate(() => {
+      const c = document.getElementById('screen'), b = c.getBoundingClientRect();
+      const top = document.getElementById('stage').getBoundingClientRect().top;
+      return { w: c.width, h: c.height, css: [b.width, b.height], left: b.left, below: Math.floor(innerHeight - top), dpr: devicePixelRatio };
+    });
+    assert.equal(got.dpr, 1);
+    assert.deepEqual([got.w, got.h, ...got.css, got.left], [viewport.width, got.below, viewport.width, got.below, 0],
+      what + ': ' + JSON.stringify(got));
+    assert.ok(got.h > 480 && got.h < viewport.height - 20, what + ': ' + JSON.stringify(got));
+  };
+  const fillButton = (p) => p.$eval('#fill', (b) => b.getAttribute('aria-pressed'));
+
+  it('fill=1 at 1600x1000: the canvas fills the window and equals render --size at its size', () =>
+    withPage('map=demo.map&names=names.h&fill=1', async (p) => {
+      await running(p);
+      await fillsWindow(p, FILLED, 'fill=1');
+      assert.equal(await fillButton(p), 'true');
+      await sameAsRender(p, [], 'fill=1');
+      // The pointer's scaling follows the larger screen: a sprite under it is selected.
+      const { start, list } = sprites('demo.map');
+      const [w, h] = await size(p);
+      const [sx, sy] = toScreen(list[3], start);
+      const shift = [Math.trunc((w - 1) / 2) - 319, Math.trunc((h - 96) / 2) - 192];  // to the centre mark
+      await p.mouse.move(...(await client(p, sx + shift[0], sy + shift[1])));
+      await settle(p);
+      await sameAsRender(p, ['--select', '3'], 'fill=1, the pointer over a sprite');
+    }, BASE, FILLED));
+  // On a high-density display the area is counted in device pixels and divided by the factor
+  // the device's screen height gives (one step per 1200 device rows), then shown at that whole
+  // scale: each screen pixel a square of device pixels.
+  for (const deviceScaleFactor of [2, 3]) {
+    it(`fill=1 at a device pixel ratio of ${deviceScaleFactor}`, () => withPage('map=demo.map&names=names.h&fill=1', async (p) => {
+      await running(p);
+      const got = await p.evaluate(() => {
+        const c = document.getElementById('screen'), b = c.getBoundingClientRect();
+        const top = document.getElementById('stage').getBoundingClientRect().top;
+        return { w: c.width, h: c.height, css: [b.width, b.height], below: Math.floor(innerHeight - top),
+          screenRows: Math.round(screen.height * devicePixelRatio) };
+      });
+      const factor = Math.ceil(got.screenRows / 1200);
+      const want = [Math.floor((FILLED.width * deviceScaleFactor) / factor), Math.floor((got.below * deviceScaleFactor) / factor)];
+      assert.deepEqual([got.w, got.h], want, JSON.stringify(got));
+      for (const k of [0, 1]) assert.ok(Math.abs(got.css[k] - (want[k] * factor) / deviceScaleFactor) < 0.01, JSON.stringify(got));
+      await sameAsRender(p, [], `fill=1 at ${deviceScaleFactor}`);
+    }, BASE, { ...FILLED, deviceScaleFactor }));
+  }
+  it('a resize of the window in fill mode gives a new screen, equal to render at its size again', () =>
+    withPage('map=demo.map&names=names.h&fill=1&zoom=1', async (p) => {
+      await running(p);
+      const before = await sameAsRender(p, ['--zoom', '1'], 'before the resize');
+      for (const viewport of [{ width: 1200, height: 760 }, { width: 2000, height: 1300 }]) {
+        await p.setViewport(viewport);
+        await p.waitForFunction((w) => document.getElementById('screen').width === w, {}, viewport.width);
+        await settle(p);
+        await fillsWindow(p, viewport, `resized to ${viewport.width}x${viewport.height}`);
+        const now = await sameAsRender(p, ['--zoom', '1'], `resized to ${viewport.width}x${viewport.height}`);
+        assert.notDeepEqual(now, before);
+      }
+    }, BASE, FILLED));
+  // Fill toggled by the page's button and by F11: on, the window's area; off again, the classic
+  // picture of plain render.
+  const toggles = [
+    ['the fill button', (p) => p.click('#fill')],
+    ['F11', (p) => p.keyboard.press('F11')],
+  ];
+  for (const [what, toggle] of toggles) {
+    it(`${what} turns fill on and off again`, () => withPage('map=demo.map&names=names.h', async (p) => {
+      await running(p);
+      assert.deepEqual(await size(p), [640, 480]);
+      assert.equal(await fillButton(p), 'false');
+      await toggle(p);
+      await p.waitForFunction(() => document.getElementById('screen').width !== 640);
+      await settle(p);
+      await fillsWindow(p, FILLED, what + ' on');
+      assert.equal(await fillButton(p), 'true');
+      await sameAsRender(p, [], what + ' on');
+      await toggle(p);
+      await p.waitForFunction(() => document.getElementById('screen').width === 640);
+      await settle(p);
+      assert.equal(await fillButton(p), 'false');
+      assert.deepEqual(await size(p), [640, 480]);
+      sameScreen(await canvas(p), render('demo.map'), what + ' off');
+      // Laid out as the classic page again: the largest whole scale that fits (1 here).
+      assert.equal(await p.$eval('#screen', (c) => c.style.width), '640px');
+    }, BASE, FILLED));
+  }
+  it('fill=yes is refused with a message, and the classic screen stays', () =>
+    withPage('map=demo.map&names=names.h&fill=yes', async (p) => {
+      await running(p);
+      assert.match(await message(p), /fill=yes is not taken: fill takes 1 .* or 0/);
+      assert.deepEqual(await size(p), [640, 480]);
+      sameScreen(await canvas(p), render('demo.map'), 'fill=yes');
+    }, BASE, FILLED));
+  // size=WxH: the screen at that size from the start, as render --size draws it.
+  const sizes = [
+    ['size=1920x1080', ['--size', '1920x1080']],
+    ['size=800x600&zoom=2&wall-level=1', ['--size', '800x600', '--zoom', '2', '--wall-level', '1']],
+    ['size=640x1200', ['--size', '640x1200']],
+  ];
+  for (const [query, options] of sizes) {
+    it(query, () => withPage(`map=demo.map&names=names.h&${query}`, async (p) => {
+      await running(p);
+      const [w] = await size(p);
+      assert.equal(`${w}`, options[1].split('x')[0]);
+      const want = render('demo.map', options);
+      sameScreen(await canvas(p, true), want, query, w);
+      // The pointer, not seen yet, rests at this screen's centre, as the status line shows.
+      await p.keyboard.type('c');
+      await settle(p);
+      const [, h] = await size(p);
+      sameScreen(await canvas(p), render('demo.map', [...options, '--status', `${w >> 1},${h >> 1}`]), query + ', c', w);
+      assert.equal(await fillButton(p), 'false');
     }));
   }
 });

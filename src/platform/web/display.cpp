@@ -1,17 +1,31 @@
 // The display the page paints: the framebuffer turned into RGBA pixels that the page's canvas takes as they are.
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "platform/display.h"
+#include "platform/letterbox.h"
 #include "platform/web/web.h"
 
 namespace {
 bool open = false;
-bool fresh = false;              // a picture waits that the page has not painted
+// The rows converted since the page last took the picture, first to last: none while first > last.
+RowBand fresh{0, -1};
+int taken_first = 0;             // the first row of the band the page took last
 std::string file_title;          // the file part of the title, from DisplaySetTitle
 std::vector<uint8_t> shown;      // the frame rgba holds
 std::vector<uint32_t> rgba(static_cast<size_t>(VIDEO_W) * VIDEO_H);  // what the canvas shows, bytes R, G, B, A
                                                                     // in memory order
+int shown_w = VIDEO_W, shown_h = VIDEO_H;  // the size of the picture rgba holds
+
+// The area the page gives the screen in fill mode, in device pixels, as it last reported it.
+struct PageArea {
+  bool known = false;  // nothing reported yet: there is nothing to fill
+  int w = 0, h = 0;
+  int screen_h = 0;      // the device's screen height in device pixels, 0 when unknown
+  bool resized = false;  // the area changed since DisplayTakeResize last asked
+};
+PageArea area;
 }  // namespace
 
 int DisplayOpen(const char* title, const char** why) {
@@ -34,9 +48,12 @@ void DisplayPresent() {
       colour[i] = 0xFF000000u | (c & 0xFFu) << 16 | (c & 0xFF00u) | (c >> 16 & 0xFFu);
     }
     // Only the rows that changed since the last present are converted.
-    if (rgba.size() != VideoBytes()) {
+    if (rgba.size() != VideoBytes() || shown_w != VideoW) {
       rgba.assign(VideoBytes(), 0);
       shown.clear();
+      shown_w = VideoW;
+      shown_h = VideoH;
+      fresh = {0, -1};  // rows of the old size mean nothing now; every row of the new one follows
     }
     RowBand rows{};
     if (TakeChangedRows(&shown, &rows)) {
@@ -45,7 +62,9 @@ void DisplayPresent() {
       uint32_t* to = rgba.data() + static_cast<size_t>(rows.first) * w;
       const size_t n = static_cast<size_t>(rows.last - rows.first + 1) * w;
       for (size_t i = 0; i < n; ++i) to[i] = colour[from[i] & 15];
-      fresh = true;
+      fresh = fresh.first > fresh.last
+                  ? rows
+                  : RowBand{std::min(fresh.first, rows.first), std::max(fresh.last, rows.last)};
     }
   }
   VideoDirty = false;
@@ -53,20 +72,53 @@ void DisplayPresent() {
 
 void DisplaySetTitle(const char* title) { file_title = title ? title : ""; }
 
-// The page does not fill yet: its canvas is the classic screen.
-bool DisplayDrawableSize(int* w, int* h) {
-  *w = VIDEO_W;
-  *h = VIDEO_H;
-  return false;
-}
-int DisplayScreenHeight() { return 0; }
-bool DisplayTakeResize() { return false; }
+void WebScreenForget() { shown.clear(); }
 
-// The page's side: the pixels, whether a new picture waits (taking it), the title's file part.
-WEB_EXPORT("pv_screen") const uint32_t* WebScreen() { return rgba.data(); }
-WEB_EXPORT("pv_screen_fresh") int WebScreenFresh() {
-  const bool was = fresh;
-  fresh = false;
-  return was ? 1 : 0;
+// Fill mode takes the area the page reports (pv_area); before its first report there is none.
+bool DisplayDrawableSize(int* w, int* h) {
+  *w = area.known ? area.w : VideoW;
+  *h = area.known ? area.h : VideoH;
+  return area.known;
 }
+int DisplayScreenHeight() { return area.screen_h; }
+bool DisplayTakeResize() {
+  const bool was = area.resized;
+  area.resized = false;
+  return was;
+}
+
+// The page's side: the pixels, the rows that changed (taking them), the title's file part.
+WEB_EXPORT("pv_screen") const uint32_t* WebScreen() { return rgba.data(); }
+// How many rows changed since the page last asked (0: nothing to paint), taking them: the page
+// puts rows pv_screen_fresh_first() onwards on its canvas, not the whole of a large screen.
+WEB_EXPORT("pv_screen_fresh") int WebScreenFresh() {
+  if (fresh.first > fresh.last) return 0;
+  taken_first = fresh.first;
+  const int n = fresh.last - fresh.first + 1;
+  fresh = {0, -1};
+  return n;
+}
+WEB_EXPORT("pv_screen_fresh_first") int WebScreenFreshFirst() { return taken_first; }
 WEB_EXPORT("pv_title") const char* WebTitle() { return file_title.c_str(); }
+// The size of the picture pv_screen gives, in pixels: the framebuffer's as it was last presented.
+WEB_EXPORT("pv_screen_width") int WebScreenWidth() { return shown_w; }
+WEB_EXPORT("pv_screen_height") int WebScreenHeight() { return shown_h; }
+
+// The page's area for the screen in fill mode: w x h device pixels (its CSS size times the
+// device pixel ratio) and the device's screen height in device pixels (0: unknown). A change
+// is a resize, taken once a pass however many reports came since, as the window's are; sizes
+// below 1 are taken as 0 (a page laid out with no room: fill keeps the classic screen).
+WEB_EXPORT("pv_area") void WebArea(int w, int h, int screen_h) {
+  w = w < 0 ? 0 : w;
+  h = h < 0 ? 0 : h;
+  if (!area.known || w != area.w || h != area.h) area.resized = true;
+  area.known = true;
+  area.w = w;
+  area.h = h;
+  area.screen_h = screen_h < 0 ? 0 : screen_h;
+}
+// The whole number of device pixels per screen pixel at which the page shows the screen in its
+// area: the window's letterbox rule, so that fill mode looks alike in both.
+WEB_EXPORT("pv_screen_scale") int WebScreenScale() {
+  return area.known ? FitScale(area.w, area.h) : 1;
+}

@@ -33,7 +33,8 @@ std::deque<Event>& Queue() {
 }
 
 struct PointerState {
-  int16_t x = 320, y = 240;  // the centre until the pointer is seen
+  bool seen = false;  // until the pointer is seen it is at the screen's centre, whatever its size
+  int16_t x = 0, y = 0;
   int16_t buttons = 0;
 };
 PointerState ptr;
@@ -57,6 +58,7 @@ void Take(const Event& e) {
     case Kind::MOVE:
     case Kind::PRESS:
     case Kind::RELEASE:
+      ptr.seen = true;
       ptr.x = e.x;
       ptr.y = e.y;
       return;
@@ -90,6 +92,13 @@ bool WebInputWaiting() { return !Queue().empty(); }
 void PointerReset() { PointerHidesReset(); }  // the buttons and the position stay
 
 void PointerScreenResized(int old_w, int old_h) {
+  // The positions still queued were taken on the canvas as it showed the old screen.
+  for (Event& e : Queue()) {
+    if (e.kind != Kind::MOVE && e.kind != Kind::PRESS && e.kind != Kind::RELEASE) continue;
+    e.x = PointerRescale(e.x, old_w, VideoW);
+    e.y = PointerRescale(e.y, old_h, VideoH);
+  }
+  if (!ptr.seen) return;  // still at the centre, of the new screen now
   ptr.x = PointerRescale(ptr.x, old_w, VideoW);
   ptr.y = PointerRescale(ptr.y, old_h, VideoH);
 }
@@ -109,8 +118,8 @@ void PointerRead(int16_t* buttons, int16_t* x, int16_t* y) {
   }
   ptr.buttons = fold.buttons;
   *buttons = ptr.buttons;
-  *x = ptr.x;
-  *y = ptr.y;
+  *x = ptr.seen ? ptr.x : VideoCentreX();
+  *y = ptr.seen ? ptr.y : VideoCentreY();
 }
 
 uint8_t ShiftFlags() { return shift_flags; }
@@ -125,7 +134,7 @@ int64_t ClockMs() {
 
 // ---- What the page calls ----
 
-// The pointer moved to (x, y) on the screen (clamped).
+// The pointer moved to (x, y) on the screen (clamped to the screen's size now).
 WEB_EXPORT("pv_pointer_move") void WebPointerMove(int x, int y) {
   Queue().push_back({Kind::MOVE, Clamp(x, 0, VideoW - 1), Clamp(y, 0, VideoH - 1), 0, 0, 0, {}});
 }

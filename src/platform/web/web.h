@@ -13,5 +13,8 @@ void WebFileAdd(const char* name, const uint8_t* bytes, uint32_t n);
 // True while pointer or key events wait that no reading has taken yet.
 bool WebInputWaiting();
 
+// The next present converts every row, as after a new size (the page's speed figures of a whole frame).
+void WebScreenForget();
+
 // Everything the console has written since the module started, as the terminal would show it.
 const std::string& WebConsoleText();
