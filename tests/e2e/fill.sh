@@ -1,8 +1,8 @@
 # Fill mode in the real window: under a virtual X server the window shows what plantool render
 # --size draws at the window's drawable size divided by the factor, the remainder black and the
 # screen centred; it follows resizes, falls back to the letterboxed classic picture in a window
-# too small for the factor, and F11 turns it on and off (the setting written to the case's own
-# settings file).
+# too small for the factor, F11 turns it on and off (the setting written to the case's own
+# settings file), and the pointer picks the sprite under it on the larger screen.
 # Usage: bash fill.sh BINDIR SOURCEDIR
 set -u
 . "$(dirname "$0")/xsession.bash"
@@ -47,7 +47,7 @@ run_case() {
   esac
   start_viewer "${option[@]}" e1l1.map
 
-  local step n=0 act shown size scale left top moved=0 ref
+  local step n=0 act shown size scale left top moved=0 ref picked=() sprite
   for step in "$@"; do
     n=$((n + 1))
     act=${step%%:*} shown=${step#*:}
@@ -61,6 +61,17 @@ run_case() {
       focus_viewer
       xdotool key F11
       fill=$((1 - fill))
+    elif [ "$act" = hover ]; then
+      [ "$n" = "$#" ] || fail "$label: the pointer is left on the sprite, so hover is the last step"
+      local target
+      target=$(python3 "$SCREEN_PY" hover e1l1.map) || fail "the demo level has no sprite to point at"
+      read -r sprite px py <<<"$target"
+      # The sprite's classic pixel moved by the centre marks' difference: the larger screen's is
+      # the halved sum of its plan area's edges, 5 and width - 6, 5 and height - 101.
+      local w=${size%x*} h=${size#*x}
+      px=$((px + (w - 1) / 2 - 319)) py=$((py + (h - 96) / 2 - 192))
+      picked=(--select "$sprite")
+      xdotool mousemove --window "$WID" $((left + scale * px + scale / 2)) $((top + scale * py + scale / 2))
     else
       if [ "$moved" = 0 ]; then
         xdotool windowmove --sync "$WID" 0 0 2>/dev/null || xdotool windowmove "$WID" 0 0
@@ -73,10 +84,11 @@ run_case() {
     # Fill mode's screen is render --size's; out of fill mode it is the plain render.
     ref=step$n.png
     if [ "$fill" = 1 ]; then
-      "$PLANTOOL" render e1l1.map --size "$size" -o "$ref" >/dev/null || fail "plantool render --size $size failed"
+      "$PLANTOOL" render e1l1.map --size "$size" "${picked[@]}" -o "$ref" >/dev/null ||
+        fail "plantool render --size $size ${picked[*]} failed"
     else
       [ "$size" = 640x480 ] || fail "$label: the table gives the classic screen the size $size"
-      "$PLANTOOL" render e1l1.map -o "$ref" >/dev/null || fail "plantool render failed"
+      "$PLANTOOL" render e1l1.map "${picked[@]}" -o "$ref" >/dev/null || fail "plantool render ${picked[*]} failed"
     fi
     wait_picture "step$n" "$ref" "$scale" "$left" "$top"
     if [ "$act" = F11 ]; then
@@ -109,10 +121,10 @@ while read -r screen start steps; do
   # shellcheck disable=SC2086  # the steps are words
   xvfb_run "$screen" bash "$0" --inside "$BIN" "$SRC" "$screen" "$start" $steps || status=1
 done <<'EOF'
-1600x1200 --fill     1280x960:1280x960/1+0+0  1001x701:1001x701/1+0+0  F11:640x480/1+180+110
+1600x1200 --fill     1280x960:1280x960/1+0+0  1001x701:1001x701/1+0+0  hover:1001x701/1+0+0
 1600x1200 classic    1280x960:640x480/2+0+0   F11:1280x960/1+0+0       1000x700:1000x700/1+0+0  F11:640x480/1+180+110
 1600x2400 remembered 1280x960:640x480/2+0+0   1500x1100:750x550/2+0+0  F11:640x480/2+110+70
-2400x1800 --fill=3   1920x1440:640x480/3+0+0  2005x1502:668x500/3+0+1  2000x1500:666x500/3+1+0  F11:640x480/3+40+30
+2400x1800 --fill=3   1920x1440:640x480/3+0+0  2005x1502:668x500/3+0+1  2000x1500:666x500/3+1+0  hover:666x500/3+1+0
 1600x1200 --fill=2   1280x960:640x480/2+0+0   1000x700:640x480/1+180+110  1500x1100:750x550/2+0+0  F11:640x480/2+110+70
 EOF
 exit $status
