@@ -13,6 +13,7 @@
 #include "platform/console.h"
 #include "platform/display.h"
 #include "platform/script.h"
+#include "platform/sdl/upload.h"
 #include "surface/graph.h"
 #include "view/display.h"
 #include "view/start.h"
@@ -51,7 +52,7 @@ BENCHMARK(BM_RedrawStressAtHome)
     ->ComputeStatistics("min", Least);
 
 // Presenting a 3840x2160 frame to the window's renderer (a hidden window): the changed rows
-// found, converted to the texture's pixels and sent, as the window's present does. Argument:
+// found, converted to the texture's pixels and sent by the window's own upload. Argument:
 // the rows changed each time (1: a status line's row of pixels; 2160: all).
 void BM_PresentRows(benchmark::State& state) {
   constexpr int W = 3840, H = 2160;
@@ -69,23 +70,13 @@ void BM_PresentRows(benchmark::State& state) {
   } else {
     std::vector<uint8_t> shown;
     std::vector<uint32_t> band;
-    RowBand rows{};
-    TakeChangedRows(&shown, &rows);
+    UploadChangedRows(texture, &shown, &band);
     const int changed = static_cast<int>(state.range(0));
     uint8_t colour = 0;
     for (auto _ : state) {
       colour = static_cast<uint8_t>((colour + 1) & 15);
       for (int y = 0; y < changed; ++y) VideoRam[H / 2 - changed / 2 + y][W / 2] = colour;
-      if (TakeChangedRows(&shown, &rows)) {
-        const int n = rows.last - rows.first + 1;
-        band.resize(static_cast<size_t>(W) * static_cast<size_t>(n));
-        for (int y = 0; y < n; ++y) {
-          const uint8_t* from = VideoRam[rows.first + y];
-          uint32_t* to = band.data() + static_cast<size_t>(y) * W;
-          for (int x = 0; x < W; ++x) to[x] = 0xFF000000u | VgaPalette[from[x] & 15];
-        }
-        const SDL_Rect rect{0, rows.first, W, n};
-        SDL_UpdateTexture(texture, &rect, band.data(), W * 4);
+      if (UploadChangedRows(texture, &shown, &band)) {
         SDL_RenderCopy(renderer, texture, nullptr, nullptr);
         SDL_RenderPresent(renderer);
       }

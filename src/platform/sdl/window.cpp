@@ -11,6 +11,7 @@
 #include "platform/display.h"
 #include "platform/keyboard.h"
 #include "platform/letterbox.h"
+#include "platform/sdl/upload.h"
 
 namespace {
 
@@ -96,18 +97,7 @@ bool SizeTexture() {
 // Only the rows that changed since the last present are converted and sent: a status line that
 // follows the pointer sends its ten rows, not the whole of a large screen.
 void Upload() {
-  if (!SizeTexture()) return;
-  RowBand rows{};
-  if (!TakeChangedRows(&win.shown, &rows)) return;
-  const int n = rows.last - rows.first + 1;
-  win.band.resize(static_cast<size_t>(VideoW) * static_cast<size_t>(n));
-  for (int y = 0; y < n; ++y) {
-    uint32_t* row = win.band.data() + static_cast<size_t>(y) * static_cast<size_t>(VideoW);
-    const uint8_t* from = VideoRam[rows.first + y];
-    for (int x = 0; x < VideoW; ++x) row[x] = 0xFF000000u | VgaPalette[from[x] & 15];
-  }
-  const SDL_Rect rect{0, rows.first, VideoW, n};
-  if (SDL_UpdateTexture(win.texture.get(), &rect, win.band.data(), VideoW * 4) != 0) win.shown.clear();
+  if (SizeTexture()) UploadChangedRows(win.texture.get(), &win.shown, &win.band);
 }
 
 void Show() {
