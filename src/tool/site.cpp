@@ -38,8 +38,7 @@
 #include "view/view.h"
 
 const char* const SITE_USAGE =
-    "plantool site MAP... -o DIR [--names FILE] [--title TEXT] [--viewer DIR]\n"
-    "              [--picture svg|png]\n";
+    "plantool site MAP... -o DIR [OPTION]...\n";
 const char* const SITE_DETAILS =
     "Writes a static site of the levels into DIR: index.html, a table of every level with\n"
     "its thumbnail, size, record counts and check result (sortable, with a filter box);\n"
