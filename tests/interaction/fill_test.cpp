@@ -7,6 +7,7 @@
 
 #include "interaction/fill.h"
 #include "interaction/inspect.h"
+#include "interaction/loop.h"
 #include "interaction/mainloop.h"
 #include "interaction/navigate.h"
 #include "interaction/scene.h"
@@ -30,30 +31,8 @@ ScriptStep At(std::vector<int> keys, int w = 0, int h = 0, int display_h = 0) {
 }
 std::vector<int> Fill11() { return {F11[0], F11[1]}; }
 
-class FillMode : public testing::Test {
+class FillMode : public scene::Loop {
  protected:
-  void SetUp() override {
-    SettingsReset();
-    ResetInspect();
-    ResetNavigate();
-    Fill = FillState{};
-    map = scene::BuildLevel();
-    scene::StartView(map);
-  }
-  void TearDown() override {
-    scene::StopView();
-    SetVideoSize(VIDEO_W, VIDEO_H);
-    Fill = FillState{};
-    ResetInspect();
-    ResetNavigate();
-    MapFree(map);
-  }
-  void Run(const std::vector<ScriptStep>& steps) {
-    ScriptSet(steps);
-    testing::internal::CaptureStdout();
-    MainLoop(map);
-    testing::internal::GetCapturedStdout();
-  }
   // The framebuffer a fresh start draws at w x h with the view's centre and scale now.
   std::vector<uint8_t> FreshAt(int w, int h) {
     ViewSettings v;
@@ -73,7 +52,6 @@ class FillMode : public testing::Test {
     return fresh;
   }
   std::vector<uint8_t> Screenful() { return std::vector<uint8_t>(VideoRam[0], VideoRam[0] + VideoBytes()); }
-  Tmap* map = nullptr;
 };
 
 TEST_F(FillMode, F11FillsTheWindowFollowsItsResizesAndGoesBackToTheClassicPicture) {

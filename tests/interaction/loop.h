@@ -6,10 +6,12 @@
 
 #include <vector>
 
+#include "interaction/fill.h"
 #include "interaction/inspect.h"
 #include "interaction/mainloop.h"
 #include "interaction/navigate.h"
 #include "interaction/scene.h"
+#include "platform/display.h"
 #include "platform/settings.h"
 
 namespace scene {
@@ -20,11 +22,14 @@ class Loop : public testing::Test {
     SettingsReset();
     ResetInspect();
     ResetNavigate();
+    Fill = FillState{};
     map = scene::BuildLevel();
     scene::StartView(map);
   }
   void TearDown() override {
     scene::StopView();
+    SetVideoSize(VIDEO_W, VIDEO_H);  // fill mode may have left the screen larger
+    Fill = FillState{};
     ResetInspect();
     ResetNavigate();
     MapFree(map);
