@@ -36,7 +36,5 @@ if python3 "$SCREEN_PY" compare "$SCRATCH/step.xwd" diff.png 1 0 0 >/dev/null; t
   fail "] left the window as it was"
 fi
 xdotool key Escape
-wait_exit
-[ "$VIEWER_RC" = 0 ] || fail "planview --diff ended with $VIEWER_RC: $(cat "$SCRATCH/err.txt")"
-expect_report "planview --diff"
+expect_clean_exit "planview --diff"
 echo "ok: planview --diff shows render --diff, ] moves to a change, the report follows"

@@ -63,9 +63,7 @@ run_case() {
     focus_viewer
     xdotool key Escape
   fi
-  wait_exit
-  [ "$VIEWER_RC" = 0 ] || fail "$label: planview ended with $VIEWER_RC: $(cat "$SCRATCH/err.txt")"
-  expect_report "$label"
+  expect_clean_exit "$label"
   echo "ok: $label"
 }
 

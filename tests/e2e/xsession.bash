@@ -197,3 +197,10 @@ expect_report() {
   grep -qF "****** STATISTICS ******" "$SCRATCH/out.txt" || fail "$1: no statistics report on standard output: $(cat "$SCRATCH/out.txt")"
   grep -q "^Number of sprites: " "$SCRATCH/out.txt" || fail "$1: the report has no sprite count"
 }
+
+# LABEL: the viewer, told to leave, ends with exit code 0 and its report.
+expect_clean_exit() {
+  wait_exit
+  [ "$VIEWER_RC" = 0 ] || fail "$1: planview ended with $VIEWER_RC: $(cat "$SCRATCH/err.txt")"
+  expect_report "$1"
+}
