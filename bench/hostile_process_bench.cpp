@@ -1,4 +1,4 @@
-// plantool's find, render --find and svg --find as whole processes on the hostile levels whose sectors all list one long wall run.
+// plantool's find, render --find, svg --find and the sectors method's render as whole processes on the hostile levels whose sectors all list one long wall run.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -43,6 +43,9 @@ void WholeProcess(benchmark::internal::Benchmark* b) {
   BENCHMARK_CAPTURE(BM_Hostile, render_find_##level, level, {"render", "-o", "OUT", "--find", "tile 0"}) \
       ->Apply(WholeProcess);                                                                    \
   BENCHMARK_CAPTURE(BM_Hostile, svg_find_##level, level, {"svg", "-o", "OUT", "--find", "tile 0"})     \
+      ->Apply(WholeProcess);                                                                    \
+  BENCHMARK_CAPTURE(BM_Hostile, render_sectors_##level, level,                                  \
+                    {"render", "-o", "OUT", "--method", "sectors", "--fit"})                    \
       ->Apply(WholeProcess);
 HOSTILE(SharedRun)
 HOSTILE(SharedRunsOverlap)

@@ -1,6 +1,9 @@
 // Map display: the frame, the plan, the centre mark, the selection box, and clearing.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "map/maptypes.h"
 #include "surface/graph.h"
 
@@ -45,3 +48,15 @@ void WalkSectorWalls(const Tmap* map, Visit&& visit) {
     }
   }
 }
+
+// One wall of the sectors method's drawing: the wall and its point2 wall.
+struct WallVisit {
+  int32_t wall, next;
+};
+// The visits WalkSectorWalls makes, less those a later visit of the same wall draws over:
+// drawn in this order they leave exactly the pixels, and the drawing state, of every visit
+// (a wall's pixels depend on the wall alone and each draw overwrites, so only a wall's last
+// visit shows, and the last visit of all is kept). Found from the last sector back, a walk
+// stops or leaps where the rest of it is known to be visited by later sectors: many sectors
+// listing one run, or overlapping parts of one chain, cost about one walk of it, not one each.
+std::vector<WallVisit> SectorWallsToDraw(const Tmap* map);

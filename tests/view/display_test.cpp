@@ -3,7 +3,9 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "map/mapbuild.h"
@@ -13,6 +15,7 @@
 #include "view/display.h"
 #include "view/start.h"
 #include "view/view.h"
+#include "view/walls.h"
 
 namespace {
 
@@ -342,6 +345,75 @@ TEST_F(DisplayTest, RedrawAtTheExtremesOfTheView) {
           EXPECT_EQ(CountLit(), 0) << scale << " " << c;
         }
       }
+    }
+  }
+}
+
+// The sectors method draws from a shortened list of its walls' visits; drawn in that order they
+// leave exactly the pixels and the drawing state that every visit, sector by sector, leaves.
+// Walls crowd one small square at random two-sidedness, so that which visit comes last shows.
+TEST_F(DisplayTest, TheSectorsMethodsShortListDrawsWhatEveryVisitDraws) {
+  struct Case {
+    const char* what;
+    int walls;
+    std::vector<std::pair<int, int>> sectors;  // wallptr, wallnum
+    std::vector<std::pair<int, int>> links;    // point2 changes: wall, point2
+    size_t most;                               // visits the list may hold at the most (0: any)
+  };
+  std::vector<Case> cases;
+  auto many = [](int n, const std::function<std::pair<int, int>(int)>& f) {
+    std::vector<std::pair<int, int>> v;
+    for (int i = 0; i < n; ++i) v.push_back(f(i));
+    return v;
+  };
+  cases.push_back({"one run listed by many sectors", 40,
+                   many(300, [](int i) { return std::pair{0, i % 5 == 0 ? 40 + i : 40}; }), {}, 200});
+  cases.push_back({"overlapping parts of one loop", 200,
+                   many(300, [](int i) { return std::pair{i * 3 % 200, 50 + i % 17}; }), {}, 400});
+  cases.push_back({"nested parts", 200, many(100, [](int i) { return std::pair{i, 200 - 2 * i}; }), {}, 400});
+  cases.push_back({"a walk into a loop that leaves its start out", 12,
+                   {{0, 32767}, {2, 1000}, {7, 33}, {0, 32766}, {11, 5}}, {{9, 5}}, 60});
+  cases.push_back({"links that break off", 60,
+                   {{0, 60}, {-5, 10}, {30000, 4}, {10, -3}, {15, 100}, {58, 7}, {0, 25}},
+                   {{20, 500}, {40, -2}}, 0});
+  uint32_t seed = 99;
+  auto next = [&seed](int n) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 8) % static_cast<uint32_t>(n));
+  };
+  for (int k = 0; k < 6; ++k) {
+    Case c{"random links and runs", 50, {}, {}, 0};
+    for (int i = 0; i < 80; ++i) c.sectors.emplace_back(next(56) - 3, next(k < 3 ? 120 : 3000) - 10);
+    for (int i = 0; i < 50; ++i) c.links.emplace_back(i, next(k % 2 ? 53 : 50));
+    cases.push_back(c);
+  }
+  for (const Case& c : cases) {
+    Level l;
+    for (int i = 0; i < c.walls; ++i)
+      l.walls.push_back(Wall(100 + next(60), 100 + next(60), static_cast<int16_t>((i + 1) % c.walls), 0,
+                             static_cast<int16_t>(next(2) - 1)));
+    for (const auto& [w, p2] : c.links) l.walls[static_cast<size_t>(w)].point2 = static_cast<int16_t>(p2);
+    for (const auto& [ptr, num] : c.sectors)
+      l.sectors.push_back(Sector(static_cast<int16_t>(ptr), static_cast<int16_t>(num)));
+    const Tmap* m = l.Map();
+    ClearVideo();
+    setcolor(3);
+    WalkSectorWalls(m, [m](int32_t w, int32_t n) { ShowWall(&m->wall[w], &m->wall[n], WALL_DRAW); });
+    const std::vector<uint8_t> every = Snapshot();
+    const DrawingState after_every = GetDrawingState();
+    ClearVideo();
+    setcolor(3);
+    const std::vector<WallVisit> list = SectorWallsToDraw(m);
+    for (const WallVisit& v : list) ShowWall(&m->wall[v.wall], &m->wall[v.next], WALL_DRAW);
+    EXPECT_EQ(Snapshot(), every) << c.what;
+    const DrawingState after_list = GetDrawingState();
+    EXPECT_EQ(std::tie(after_list.color, after_list.line_style, after_list.line_pattern, after_list.thickness,
+                       after_list.cur_x, after_list.cur_y),
+              std::tie(after_every.color, after_every.line_style, after_every.line_pattern, after_every.thickness,
+                       after_every.cur_x, after_every.cur_y))
+        << c.what;
+    if (c.most) {
+      EXPECT_LE(list.size(), c.most) << c.what;
     }
   }
 }
