@@ -93,20 +93,11 @@ int16_t ReloadNow(Tmap* map) {
   }
 
   // The statistics describe the level last loaded; the gathering's range messages go to row 7.
-  char* text = nullptr;
-  size_t length = 0;
-  std::FILE* messages = open_memstream(&text, &length);
-  std::FILE* was = ConSetOutput(messages ? messages : ConNowhere());
-  ResetStats();
-  GatherStats(map);
-  ConSetOutput(was);
-  std::string first;
-  if (messages) {
-    std::fclose(messages);
-    if (text) first.assign(text, length);
-    std::free(text);
-    first = first.substr(0, first.find_first_of("\r\n"));
-  }
+  std::string first = ConCapture([map] {
+    ResetStats();
+    GatherStats(map);
+  });
+  first = first.substr(0, first.find_first_of("\r\n"));
   FileWatch.row7 = "reloaded " + path + (Outofrange ? ": " + first : "") + names_note;
 
   // The view stays; what pointed into the old level is dropped.

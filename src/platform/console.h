@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 // printf to standard output; while the graphics screen is open the text also
 // appears at the text cursor in 8x8 cells, as the DOS console did.
@@ -15,6 +17,24 @@ std::FILE* ConSetOutput(std::FILE* out);
 // A stream whose text no one reads (the null device), for ConSetOutput when the console's
 // text must stay off standard output; opened once, never closed.
 std::FILE* ConNowhere();
+// The console's text while f runs, held in memory; when no memory stream can be had, the text
+// goes nowhere and the result is empty.
+template <class F>
+std::string ConCapture(F&& f) {
+  char* text = nullptr;
+  size_t length = 0;
+  std::FILE* held = open_memstream(&text, &length);
+  std::FILE* was = ConSetOutput(held ? held : ConNowhere());
+  f();
+  ConSetOutput(was);
+  std::string out;
+  if (held) {
+    std::fclose(held);
+    if (text) out.assign(text, length);
+    std::free(text);
+  }
+  return out;
+}
 // True when the last text written did not end with a line end.
 bool ConLineOpen();
 // Writes n bytes as they are, not mirrored onto the screen.

@@ -396,20 +396,11 @@ int LevelJob(const SitePlan& plan, size_t i) {
   if (!LoadToolNames(plan.has_names ? plan.names.c_str() : nullptr, lv.path, false)) code = EXIT_INPUT;
 
   // The report exactly as plantool stats prints it: the gathering's messages, then the lines.
-  char* text = nullptr;
-  size_t textlen = 0;
-  std::FILE* ms = open_memstream(&text, &textlen);
-  std::FILE* was = ConSetOutput(ms ? ms : ConNowhere());
-  ResetStats();
-  GatherStats(map);
-  ShowStats();
-  ConSetOutput(was);
-  std::string stats;
-  if (ms) {
-    std::fclose(ms);
-    stats.assign(text, textlen);
-    std::free(text);
-  }
+  const std::string stats = ConCapture([map] {
+    ResetStats();
+    GatherStats(map);
+    ShowStats();
+  });
 
   const std::vector<Problem> problems = CheckLevel(map, length);
   size_t errors = 0, warnings = 0;
