@@ -35,26 +35,8 @@ void BuildGrid(const Tmap* map) {
     return;
   Inspect.grid = BuildPlanGrid(map);
   Inspect.inwalk.assign(static_cast<size_t>(map->numwalls), 0);
-  // The walls WalkSectorWalls visits, without walking every sector's whole run: a walk that
-  // reaches a wall with no more steps to go than an earlier walk had there visits nothing new
-  // (the walk from a wall is fixed by its point2 chain), so it stops; sectors listing one run
-  // cost one walk, and a walk round its own loop stops at its start.
-  std::vector<int32_t> steps(static_cast<size_t>(map->numwalls), 0);  // most steps left on arrival
-  WorkBudget budget;
-  for (int32_t s = 0; s < map->numsectors && !budget.cut; ++s) {
-    const Tsector& sec = map->sector[s];
-    int32_t w = sec.wallptr;
-    for (int32_t k = 0; k < sec.wallnum; ++k) {
-      if (!ValidWall(map, w)) break;
-      const int32_t n = map->wall[w].point2;
-      if (!ValidWall(map, n)) break;
-      const int32_t left = sec.wallnum - k;
-      if (steps[static_cast<size_t>(w)] >= left || !SpendWork(&budget, 1)) break;
-      steps[static_cast<size_t>(w)] = left;
-      Inspect.inwalk[static_cast<size_t>(w)] = 1;
-      w = n;
-    }
-  }
+  // The walls the sectors method draws, from the list it draws them from.
+  for (const WallVisit& v : SectorWallsToDraw(map)) Inspect.inwalk[static_cast<size_t>(v.wall)] = 1;
   Inspect.gridmap = map;
   Inspect.gridwall = map->wall;
   Inspect.gridsector = map->sector;

@@ -22,38 +22,13 @@ struct PlanClip {
 PlanClip BeginPlanClip();
 void EndPlanClip(const PlanClip& clip);
 
-// Walls sector by sector, as the sectors method draws them: from each sector's first wall,
-// wallnum steps along point2, visit(wall, its point2 wall) for each. A wall between two
-// sectors is visited once for each; neither the wall level nor the one-way neighbour test
-// applies. A step that would leave the wall array ends that sector's walk.
-template <class Visit>
-void WalkSectorWalls(const Tmap* map, Visit&& visit) {
-  for (int32_t s = 0; s < map->numsectors; ++s) {
-    const Tsector& sec = map->sector[s];
-    int32_t w = sec.wallptr;
-    for (int32_t k = 0; k < sec.wallnum; ++k) {
-      if (!ValidWall(map, w)) break;
-      const int32_t n = map->wall[w].point2;
-      if (!ValidWall(map, n)) break;
-      visit(w, n);
-      w = n;
-      // Back at the first wall: the rest of the walk goes round the same loop again, and a
-      // loop visited again changes nothing. Only the last part-loop, which decides what lies
-      // on top, is visited, so a count far larger than the loop costs no time.
-      if (w == sec.wallptr) {
-        const int32_t loop = k + 1;
-        const int32_t left = sec.wallnum - loop;
-        k += left - left % loop;
-      }
-    }
-  }
-}
-
 // One wall of the sectors method's drawing: the wall and its point2 wall.
 struct WallVisit {
   int32_t wall, next;
 };
-// The visits WalkSectorWalls makes, less those a later visit of the same wall draws over:
+// The sectors method's visits (from each sector's first wall, wallnum steps along point2, a
+// wall between two sectors once for each, no wall level or one-way test, a step out of the wall
+// array ending that sector's walk), less those a later visit of the same wall draws over:
 // drawn in this order they leave exactly the pixels, and the drawing state, of every visit
 // (a wall's pixels depend on the wall alone and each draw overwrites, so only a wall's last
 // visit shows, and the last visit of all is kept). Found from the last sector back, a walk

@@ -331,7 +331,7 @@ TEST(WallPick, TheSectorsMethodsWallsAreThoseItsWalkVisits) {
     m->sector[s].wallnum = runs[s][1];
   }
   std::vector<uint8_t> want(14, 0);
-  WalkSectorWalls(m, [&want](int32_t w, int32_t) { want[static_cast<size_t>(w)] = 1; });
+  WalkEverySectorWall(m, [&want](int32_t w, int32_t) { want[static_cast<size_t>(w)] = 1; });
   scene::StartView(m);
   ResetInspect();
   Screen.drawmethod = SECTORS;

@@ -37,6 +37,23 @@ std::string MapBytes(const Tmap* map);
 // drawers' own tests. Tests of the whole screen start it with StartView instead.
 void OpenPlanScreen(const Tplayerstart* start);
 
+// Every visit of the sectors method, in order, the plain way: from each sector's first wall,
+// wallnum steps along point2, visit(wall, its point2 wall) for each, a step out of the wall
+// array ending that sector's walk. The reference the drawing's shortened list is held to.
+template <class Visit>
+void WalkEverySectorWall(const Tmap* map, Visit&& visit) {
+  for (int32_t s = 0; s < map->numsectors; ++s) {
+    int32_t w = map->sector[s].wallptr;
+    for (int32_t k = 0; k < map->sector[s].wallnum; ++k) {
+      if (w < 0 || w >= map->numwalls) break;
+      const int32_t n = map->wall[w].point2;
+      if (n < 0 || n >= map->numwalls) break;
+      visit(w, n);
+      w = n;
+    }
+  }
+}
+
 // Framebuffer reads.
 uint8_t Pixel(int x, int y);
 // Pixels of colour c in the rectangle (inclusive); the whole screen by default.

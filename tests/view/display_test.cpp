@@ -398,7 +398,7 @@ TEST_F(DisplayTest, TheSectorsMethodsShortListDrawsWhatEveryVisitDraws) {
     const Tmap* m = l.Map();
     ClearVideo();
     setcolor(3);
-    WalkSectorWalls(m, [m](int32_t w, int32_t n) { ShowWall(&m->wall[w], &m->wall[n], WALL_DRAW); });
+    WalkEverySectorWall(m, [m](int32_t w, int32_t n) { ShowWall(&m->wall[w], &m->wall[n], WALL_DRAW); });
     const std::vector<uint8_t> every = Snapshot();
     const DrawingState after_every = GetDrawingState();
     ClearVideo();
